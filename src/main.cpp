@@ -1,0 +1,86 @@
+// quadratic: asks for three integer coefficients and solves a*x^2 + b*x + c = 0.
+#include <cmath>
+#include <iostream>
+
+class QuadraticEquation {
+ public:
+  QuadraticEquation(double _a, double _b, double _c) : a(_a), b(_b), c(_c) {
+    if (a == 0.0) {
+      std::cout << "Constructor: Warning - coefficient a is zero! Cannot resolve roots."
+                << std::endl;
+    }
+  }
+
+  // b*b - 4*a*c, or -1 when a is zero. The rounding error of (4*a)*c is
+  // recovered exactly with an fma and added back, so that for 32-bit
+  // coefficients the result is exact whenever |b*b - 4*a*c| < 2^53: it is zero
+  // only for a true double root and its sign is always right.
+  double getDiscriminant() const {
+    if (a == 0.0) {
+      return -1.0;
+    }
+    const double a4 = 4.0 * a;
+    const double w = a4 * c;
+    const double e = std::fma(-a4, c, w);
+    const double f = std::fma(b, b, -w);
+    return f + e;
+  }
+
+  // The root taken with +sqrt(D). When b > 0 the textbook form subtracts
+  // nearly equal numbers, so the equivalent 2c / (-b - sqrt(D)) is used.
+  double getRoot1() const {
+    const double d = getDiscriminant();
+    if (d < 0.0) {
+      return 0.0;
+    }
+    const double s = std::sqrt(d);
+    if (d > 0.0 && c != 0.0 && b > 0.0) {
+      return (2.0 * c) / (-b - s);
+    }
+    return (s - b) / (2.0 * a);
+  }
+
+  // The root taken with -sqrt(D); the mirror image of getRoot1 for b < 0.
+  double getRoot2() const {
+    const double d = getDiscriminant();
+    if (d < 0.0) {
+      return 0.0;
+    }
+    const double s = std::sqrt(d);
+    if (d > 0.0 && c != 0.0 && b < 0.0) {
+      return (2.0 * c) / (s - b);
+    }
+    return (-b - s) / (2.0 * a);
+  }
+
+ private:
+  double a, b, c;
+};
+
+int main() {
+  int a = 2;
+  int b = 3;
+  int c = -4;
+
+  std::cout << "Please enter 3 values (separated by spaces) and hit return: " << std::flush;
+  std::cin >> a >> b >> c;
+
+  const QuadraticEquation q(a, b, c);
+  const double d = q.getDiscriminant();
+  std::cout << "The Descriminant for a,b,c = (" << a << ", " << b << ", " << c << ") = " << d
+            << std::endl;
+
+  if (d == 0.0) {
+    std::cout << "There is only ONE ROOT for a,b,c = (" << a << ", " << b << ", " << c
+              << "): x = " << q.getRoot1() << std::endl;
+  } else if (d > 0.0) {
+    std::cout << "Root 1 of a,b,c = (" << a << ", " << b << ", " << c << "): x1 = " << q.getRoot1()
+              << std::endl;
+    std::cout << "Root 2 of a,b,c = (" << a << ", " << b << ", " << c << "): x2 = " << q.getRoot2()
+              << std::endl;
+  } else {
+    std::cout << "The quadratic equation with a,b,c = (" << a << ", " << b << ", " << c
+              << ") has no real roots" << std::endl;
+  }
+  return 0;
+}

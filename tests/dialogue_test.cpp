@@ -1,0 +1,141 @@
+// The dialogue as a user meets it: whole runs through pipes and a terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program.hpp"
+
+namespace quadratic_test {
+namespace {
+
+const std::string kPrompt = "Please enter 3 values (separated by spaces) and hit return: ";
+const std::string kWarning =
+    "Constructor: Warning - coefficient a is zero! Cannot resolve roots.\n";
+
+// Expected output after the prompt, for the values the run holds ("1, -3, 2").
+std::string discriminant(const std::string& abc, const std::string& d) {
+  return "The Descriminant for a,b,c = (" + abc + ") = " + d + "\n";
+}
+std::string oneRoot(const std::string& abc, const std::string& x) {
+  return discriminant(abc, "0") + "There is only ONE ROOT for a,b,c = (" + abc + "): x = " + x +
+         "\n";
+}
+std::string twoRoots(const std::string& abc, const std::string& d, const std::string& x1,
+                     const std::string& x2) {
+  return discriminant(abc, d) + "Root 1 of a,b,c = (" + abc + "): x1 = " + x1 + "\n" +
+         "Root 2 of a,b,c = (" + abc + "): x2 = " + x2 + "\n";
+}
+std::string noRoots(const std::string& abc, const std::string& d) {
+  return discriminant(abc, d) + "The quadratic equation with a,b,c = (" + abc +
+         ") has no real roots\n";
+}
+std::string zeroA(const std::string& abc) { return kWarning + noRoots(abc, "-1"); }
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string after_prompt;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ThroughPipes : public testing::TestWithParam<Case> {};
+
+TEST_P(ThroughPipes, PrintsExactlyTheDialogue) {
+  const Case& c = GetParam();
+  const Outcome run_result = run(c.input);
+  ASSERT_FALSE(run_result.timed_out);
+  EXPECT_EQ(run_result.out, kPrompt + c.after_prompt);
+  EXPECT_EQ(run_result.err, "");
+  EXPECT_TRUE(run_result.exited);
+  EXPECT_EQ(run_result.status, 0);
+}
+
+const Case kCases[] = {
+    // The documented behaviour.
+    {"NoInputKeepsInitialValues", "", twoRoots("2, 3, -4", "41", "0.850781", "-2.35078")},
+    {"TwoRealRoots", "1 -3 2", twoRoots("1, -3, 2", "1", "2", "1")},
+    {"ValuesOnSeparateLines", "1\n-3\n2\n", twoRoots("1, -3, 2", "1", "2", "1")},
+    {"DoubleRoot", "1 2 1", oneRoot("1, 2, 1", "-1")},
+    {"DoubleRootAtZeroWithNegativeA", "-1 0 0", oneRoot("-1, 0, 0", "-0")},
+    {"DoubleRootAtZeroWithPositiveA", "1 0 0", oneRoot("1, 0, 0", "0")},
+    {"NegativeDiscriminant", "1 0 1", noRoots("1, 0, 1", "-4")},
+    {"ZeroLeadingCoefficientWarns", "0 1 2", zeroA("0, 1, 2")},
+    {"AllZeroIsNotADoubleRoot", "0 0 0", zeroA("0, 0, 0")},
+    {"NegativeAPutsSmallerRootFirst", "-1 2 3", twoRoots("-1, 2, 3", "16", "-1", "3")},
+    {"LargeDiscriminantInScientific", "-500 0 500", twoRoots("-500, 0, 500", "1e+06", "-1", "1")},
+    {"LargestCoefficientsDoNotOverflow", "2147483647 2147483647 2147483647",
+     noRoots("2147483647, 2147483647, 2147483647", "-1.38351e+19")},
+    {"SmallestCoefficientsAreExact", "-2147483648 -2147483648 -2147483648",
+     noRoots("-2147483648, -2147483648, -2147483648", "-1.38351e+19")},
+    // Large products whose rounding used to hide the sign of the discriminant.
+    {"RoundingCannotHideNegativeDiscriminant", "1134903170 -1402817466 433494437",
+     noRoots("1134903170, -1402817466, 433494437", "-4")},
+    // Small roots that cancellation used to destroy.
+    {"TinyRootNextToHugeOne", "1 1000000000 1",
+     twoRoots("1, 1000000000, 1", "1e+18", "-1e-09", "-1e+09")},
+    {"SmallRootIsAccurate", "1 1000000 1", twoRoots("1, 1000000, 1", "1e+12", "-1e-06", "-1e+06")},
+    {"TinyRootWithMostNegativeB", "1 -2147483648 1",
+     twoRoots("1, -2147483648, 1", "4.61169e+18", "2.14748e+09", "4.65661e-10")},
+    {"ZeroRootWithPositiveB", "1 3 0", twoRoots("1, 3, 0", "9", "0", "-3")},
+    {"ZeroRootWithPositiveBNegativeA", "-1 3 0", twoRoots("-1, 3, 0", "9", "-0", "3")},
+    {"ZeroRootWithNegativeB", "1 -3 0", twoRoots("1, -3, 0", "9", "3", "0")},
+    {"ZeroRootWithNegativeBNegativeA", "-1 -3 0", twoRoots("-1, -3, 0", "9", "-3", "-0")},
+    // Input that is not three plain integers.
+    {"LettersReadAsZero", "abc", zeroA("0, 3, -4")},
+    {"LoneSignReadsAsZero", "-", zeroA("0, 3, -4")},
+    {"SignAndSpaceReadsAsZero", "- 1 2", zeroA("0, 3, -4")},
+    {"DoubleSignReadsAsZero", "--5 1 1", zeroA("0, 3, -4")},
+    {"UnicodeMinusIsNoSign",
+     "\xe2\x88\x92"
+     "1 2 3",
+     zeroA("0, 3, -4")},
+    {"PlusSignAccepted", "+5 +0 -2", twoRoots("5, 0, -2", "40", "0.632456", "-0.632456")},
+    {"LeadingZerosAndSignedZero", "007 -0 +0", oneRoot("7, 0, 0", "0")},
+    {"DecimalPointEndsTheNumber", "1.5 2 3", twoRoots("1, 0, -4", "16", "2", "-2")},
+    {"HexPrefixEndsTheNumber", "0x1A 2 3", zeroA("0, 0, -4")},
+    {"LetterAfterDigitsEndsTheNumber", "12abc",
+     twoRoots("12, 0, -4", "192", "0.57735", "-0.57735")},
+    {"BadThirdValueReadsAsZero", "1 2 x", twoRoots("1, 2, 0", "4", "0", "-2")},
+    {"OverflowClampsToMaximum", "2147483648 1 1",
+     twoRoots("2147483647, 3, -4", "3.43597e+10", "4.31577e-05", "-4.31591e-05")},
+    {"HugeOverflowClampsToMaximum", "99999999999999999999999 7 7",
+     twoRoots("2147483647, 3, -4", "3.43597e+10", "4.31577e-05", "-4.31591e-05")},
+    {"UnderflowClampsToMinimum", "-2147483649 1 1", noRoots("-2147483648, 3, -4", "-3.43597e+10")},
+    {"HugeUnderflowClampsToMinimum", "-99999999999999999999999 7 7",
+     noRoots("-2147483648, 3, -4", "-3.43597e+10")},
+    {"NulByteReadsAsZero", std::string("1\0 2 3", 6), twoRoots("1, 0, -4", "16", "2", "-2")},
+    {"EveryKindOfWhiteSpaceSeparates", " \t\n\v\f\r1 \t\n\v\f\r-3\r\n2\n",
+     twoRoots("1, -3, 2", "1", "2", "1")},
+    {"EndAfterOneValue", "5", twoRoots("5, 3, -4", "89", "0.643398", "-1.2434")},
+    {"EndAfterOneValueAndALineBreak", "7\n", twoRoots("7, 3, -4", "121", "0.571429", "-1")},
+    {"EndAfterTwoValues", "3 4", twoRoots("3, 4, -4", "64", "0.666667", "-2")},
+    {"TrailingGarbageIgnored", "1 -3 2 garbage 9 9\n", twoRoots("1, -3, 2", "1", "2", "1")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, ThroughPipes, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(Dialogue, PromptArrivesBeforeAnyInputIsWritten) {
+  Child child;
+  EXPECT_EQ(child.awaitOutput(kPrompt.size()), kPrompt);
+  const Outcome result = child.finish("1 2 1\n");
+  EXPECT_EQ(result.out, kPrompt + oneRoot("1, 2, 1", "-1"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Dialogue, TerminalShowsTheTypedLineAndTheResults) {
+  const Outcome result = runInTerminal(kPrompt, "1 -3 2\r");
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.out,
+            "Please enter 3 values (separated by spaces) and hit return: 1 -3 2\r\n"
+            "The Descriminant for a,b,c = (1, -3, 2) = 1\r\n"
+            "Root 1 of a,b,c = (1, -3, 2): x1 = 2\r\n"
+            "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n");
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+}
+
+}  // namespace
+}  // namespace quadratic_test

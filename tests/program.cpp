@@ -1,0 +1,249 @@
+#include "program.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace quadratic_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// The harness writes into pipes whose reader may be gone; that must show up
+// as EPIPE, not kill the test process.
+const bool kSigpipeIgnored = [] { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+
+int remainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void closeFd(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
+  storage.clear();
+  storage.emplace_back(QUADRATIC_EXE);
+  storage.insert(storage.end(), setup.args.begin(), setup.args.end());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Waits for the child to exit, killing it at the deadline.
+void reap(int& pid, Outcome& result, Clock::time_point deadline) {
+  if (pid < 0) return;
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) fail("waitpid");
+    if (Clock::now() >= deadline) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(Millis(1));
+  }
+  pid = -1;
+  result.exited = WIFEXITED(status);
+  if (result.exited) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+}  // namespace
+
+Child::Child(const Setup& setup) {
+  (void)kSigpipeIgnored;
+  int in_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  int err_pipe[2];
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
+  err_ = err_pipe[0];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  switch (setup.in) {
+    case Stdin::Pipe:
+      if (::pipe2(in_pipe, O_CLOEXEC) != 0) fail("pipe");
+      in_ = in_pipe[1];
+      posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+      break;
+    case Stdin::Closed:
+      posix_spawn_file_actions_addclose(&actions, 0);
+      break;
+    case Stdin::Directory:
+      posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY | O_DIRECTORY, 0);
+      break;
+  }
+  switch (setup.out) {
+    case Stdout::Pipe:
+    case Stdout::ReaderGone:
+      if (::pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
+      posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+      if (setup.out == Stdout::ReaderGone) {
+        closeFd(out_pipe[0]);
+      } else {
+        out_ = out_pipe[0];
+      }
+      break;
+    case Stdout::Closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case Stdout::DevFull:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+  }
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+
+  // The child starts with the default SIGPIPE action, as from a shell.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<std::string> storage;
+  auto argv = argvFor(setup, storage);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (in_pipe[0] >= 0) ::close(in_pipe[0]);
+  if (out_pipe[1] >= 0) ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  if (rc != 0) {
+    errno = rc;
+    fail("posix_spawn " + storage[0]);
+  }
+  pid_ = pid;
+  if (in_ >= 0) ::fcntl(in_, F_SETFL, O_NONBLOCK);
+}
+
+Child::~Child() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  closeFd(in_);
+  closeFd(out_);
+  closeFd(err_);
+}
+
+void Child::closeInput() { closeFd(in_); }
+
+// One poll loop for everything: feeding input, draining both outputs. Returns
+// false when the deadline passed first.
+bool Child::pump(const std::string* input, bool endless, std::size_t want_out,
+                 Clock::time_point deadline) {
+  char buf[65536];
+  while (out_ >= 0 || err_ >= 0) {
+    if (want_out != 0 && result_.out.size() >= want_out) return true;
+    pollfd fds[3];
+    nfds_t n = 0;
+    const bool feeding = input != nullptr && in_ >= 0;
+    if (feeding) fds[n++] = {in_, POLLOUT, 0};
+    if (out_ >= 0) fds[n++] = {out_, POLLIN, 0};
+    if (err_ >= 0) fds[n++] = {err_, POLLIN, 0};
+    const int ready = ::poll(fds, n, remainingMs(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) fail("poll");
+    if (ready == 0) return false;
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in_) {
+        const std::size_t at = endless ? written_ % input->size() : written_;
+        const ssize_t w = ::write(in_, input->data() + at, input->size() - at);
+        if (w > 0) written_ += static_cast<std::size_t>(w);
+        if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input->size())) closeInput();
+      } else {
+        const ssize_t r = ::read(fds[i].fd, buf, sizeof buf);
+        if (r > 0) {
+          (fds[i].fd == out_ ? result_.out : result_.err).append(buf, static_cast<std::size_t>(r));
+        } else if (r == 0 || errno != EINTR) {
+          closeFd(fds[i].fd == out_ ? out_ : err_);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+const std::string& Child::awaitOutput(std::size_t count, Millis timeout) {
+  pump(nullptr, false, count, Clock::now() + timeout);
+  return result_.out;
+}
+
+Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
+  const auto deadline = Clock::now() + timeout;
+  if (input.empty()) closeInput();
+  if (!pump(&input, endless, 0, deadline)) result_.timed_out = true;
+  closeInput();
+  reap(pid_, result_, result_.timed_out ? Clock::now() : deadline);
+  return result_;
+}
+
+Outcome run(const std::string& input, const Setup& setup) { return Child(setup).finish(input); }
+
+Outcome runInTerminal(const std::string& prompt, const std::string& keys, Millis timeout) {
+  const auto deadline = Clock::now() + timeout;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) fail("forkpty");
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    char* argv[] = {const_cast<char*>(QUADRATIC_EXE), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  Outcome result;
+  bool typed = false;
+  char buf[4096];
+  for (;;) {
+    if (!typed && result.out.find(prompt) != std::string::npos) {
+      if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+        fail("write to terminal");
+      }
+      typed = true;
+    }
+    pollfd fd{master, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, remainingMs(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      result.timed_out = true;
+      break;
+    }
+    const ssize_t r = ::read(master, buf, sizeof buf);
+    if (r <= 0) break;  // EIO once the program has exited and the slave closed
+    result.out.append(buf, static_cast<std::size_t>(r));
+  }
+  ::close(master);
+  int child = pid;
+  reap(child, result, result.timed_out ? Clock::now() : deadline);
+  return result;
+}
+
+}  // namespace quadratic_test
