@@ -58,6 +58,10 @@ class QuadraticEquation {
 };
 
 int main() {
+  // Own buffers instead of a round trip through C stdio for every character.
+  // std::cin stays tied to std::cout, and every line still ends in a flush.
+  std::ios_base::sync_with_stdio(false);
+
   int a = 2;
   int b = 3;
   int c = -4;

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Measures whole runs of quadratic beside /bin/true, the same dialogue in C
+# stdio, and quadratic linked dynamically. Prints one Markdown table.
+#   bench/run.sh [--quick] [BUILD_DIR]      (BUILD_DIR defaults to build/default)
+# --quick takes fewer samples, for CI; the figures are printed, never judged.
+set -euo pipefail
+
+quick=0
+if [[ ${1:-} == --quick ]]; then
+  quick=1
+  shift
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/default}" && pwd)
+runs=1000
+big_runs=5
+if ((quick)); then
+  runs=50
+  big_runs=1
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+size=$((64 * 1024 * 1024))
+printf '1 -3 2\n' >"$tmp/small"
+{ head -c "$size" /dev/zero | tr '\0' ' '; printf '1 -3 2\n'; } >"$tmp/spaces"
+{ head -c "$size" /dev/zero | tr '\0' '7'; printf ' 1 1\n'; } >"$tmp/digits"
+
+names=("/bin/true" "C stdio, dynamic" "quadratic, dynamic" "quadratic, static PIE")
+progs=(/bin/true "$build/bench/stdio_baseline" "$build/bench/quadratic_dynamic" "$build/quadratic")
+readers=("${progs[@]:1}")
+harness=$build/bench/bench_harness
+
+# Instructions for one run on `1 -3 2`, in an empty environment so that the
+# count does not depend on who runs it.
+instructions() {
+  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$tmp/small" 2>&1 >/dev/null |
+    sed -n 's/.*refs: *//p' | tr -d ,
+}
+
+declare -A ir wall ws_us ws_rss dig_rss
+for p in "${progs[@]}"; do ir[$p]=$(instructions "$p"); done
+while IFS=$'\t' read -r p us _; do wall[$p]=$us; done < <("$harness" "$runs" "$tmp/small" "${progs[@]}")
+while IFS=$'\t' read -r p us rss; do
+  ws_us[$p]=$us
+  ws_rss[$p]=$rss
+done < <("$harness" "$big_runs" "$tmp/spaces" "${readers[@]}")
+while IFS=$'\t' read -r p _ rss; do dig_rss[$p]=$rss; done < <("$harness" "$big_runs" "$tmp/digits" "${readers[@]}")
+
+true_ir=${ir[/bin/true]}
+stdio=${progs[1]}
+echo "| build | instructions per run | vs /bin/true | median wall time ($runs runs) | peak RSS, 64 MiB spaces | peak RSS, 64 MiB digits | MB/s on spaces | time on spaces vs C stdio |"
+echo "|---|---|---|---|---|---|---|---|"
+for i in "${!progs[@]}"; do
+  p=${progs[$i]}
+  awk -v name="${names[$i]}" -v ir="${ir[$p]}" -v t="$true_ir" -v wall="${wall[$p]}" \
+    -v ws="${ws_us[$p]:-}" -v wsr="${ws_rss[$p]:-}" -v dr="${dig_rss[$p]:-}" \
+    -v base="${ws_us[$stdio]}" -v bytes="$size" '
+    function grouped(n, s) {
+      s = sprintf("%d", n)
+      while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9](,|$)/, ",&", s)
+      return s
+    }
+    BEGIN {
+      mib = "%.1f MiB"
+      printf "| %s | %s | %.2f× | %.0f µs | %s | %s | %s | %s |\n", name, grouped(ir), ir / t, wall,
+        wsr == "" ? "—" : sprintf(mib, wsr / 1024), dr == "" ? "—" : sprintf(mib, dr / 1024),
+        ws == "" ? "—" : sprintf("%.0f", bytes / ws), ws == "" ? "—" : sprintf("%.2f×", ws / base)
+    }'
+done
