@@ -1,5 +1,6 @@
 // quadratic: asks for three integer coefficients and solves a*x^2 + b*x + c = 0.
 #include <cmath>
+#include <csignal>
 #include <iostream>
 
 class QuadraticEquation {
@@ -58,6 +59,10 @@ class QuadraticEquation {
 };
 
 int main() {
+  // Output errors are ignored and the exit status is always 0, so a reader
+  // that goes away must make writes fail, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
   // Own buffers instead of a round trip through C stdio for every character.
   // std::cin stays tied to std::cout, and every line still ends in a flush.
   std::ios_base::sync_with_stdio(false);

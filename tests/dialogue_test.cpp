@@ -3,33 +3,13 @@
 
 #include <string>
 
+#include "dialogue_text.hpp"
+#include "input_model.hpp"
 #include "program.hpp"
+#include "reference.hpp"
 
 namespace quadratic_test {
 namespace {
-
-const std::string kPrompt = "Please enter 3 values (separated by spaces) and hit return: ";
-const std::string kWarning =
-    "Constructor: Warning - coefficient a is zero! Cannot resolve roots.\n";
-
-// Expected output after the prompt, for the values the run holds ("1, -3, 2").
-std::string discriminant(const std::string& abc, const std::string& d) {
-  return "The Descriminant for a,b,c = (" + abc + ") = " + d + "\n";
-}
-std::string oneRoot(const std::string& abc, const std::string& x) {
-  return discriminant(abc, "0") + "There is only ONE ROOT for a,b,c = (" + abc + "): x = " + x +
-         "\n";
-}
-std::string twoRoots(const std::string& abc, const std::string& d, const std::string& x1,
-                     const std::string& x2) {
-  return discriminant(abc, d) + "Root 1 of a,b,c = (" + abc + "): x1 = " + x1 + "\n" +
-         "Root 2 of a,b,c = (" + abc + "): x2 = " + x2 + "\n";
-}
-std::string noRoots(const std::string& abc, const std::string& d) {
-  return discriminant(abc, d) + "The quadratic equation with a,b,c = (" + abc +
-         ") has no real roots\n";
-}
-std::string zeroA(const std::string& abc) { return kWarning + noRoots(abc, "-1"); }
 
 struct Case {
   const char* name;
@@ -49,6 +29,9 @@ TEST_P(ThroughPipes, PrintsExactlyTheDialogue) {
   EXPECT_EQ(run_result.err, "");
   EXPECT_TRUE(run_result.exited);
   EXPECT_EQ(run_result.status, 0);
+  // The fuzzing replay trusts the input model and the reference checker; here
+  // they must agree with every hand-written row.
+  EXPECT_EQ(checkTranscript(valuesAfterReading(c.input), run_result.out), "");
 }
 
 const Case kCases[] = {

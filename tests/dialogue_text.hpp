@@ -1,0 +1,31 @@
+// The dialogue's fixed texts, for building expected output in tests.
+#pragma once
+
+#include <string>
+
+namespace quadratic_test {
+
+inline const std::string kPrompt = "Please enter 3 values (separated by spaces) and hit return: ";
+inline const std::string kWarning =
+    "Constructor: Warning - coefficient a is zero! Cannot resolve roots.\n";
+
+// Expected output after the prompt, for the values the run holds ("1, -3, 2").
+inline std::string discriminant(const std::string& abc, const std::string& d) {
+  return "The Descriminant for a,b,c = (" + abc + ") = " + d + "\n";
+}
+inline std::string oneRoot(const std::string& abc, const std::string& x) {
+  return discriminant(abc, "0") + "There is only ONE ROOT for a,b,c = (" + abc + "): x = " + x +
+         "\n";
+}
+inline std::string twoRoots(const std::string& abc, const std::string& d, const std::string& x1,
+                            const std::string& x2) {
+  return discriminant(abc, d) + "Root 1 of a,b,c = (" + abc + "): x1 = " + x1 + "\n" +
+         "Root 2 of a,b,c = (" + abc + "): x2 = " + x2 + "\n";
+}
+inline std::string noRoots(const std::string& abc, const std::string& d) {
+  return discriminant(abc, d) + "The quadratic equation with a,b,c = (" + abc +
+         ") has no real roots\n";
+}
+inline std::string zeroA(const std::string& abc) { return kWarning + noRoots(abc, "-1"); }
+
+}  // namespace quadratic_test

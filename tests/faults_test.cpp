@@ -1,0 +1,70 @@
+// Whatever arrives on standard input and whatever becomes of standard output,
+// the run ends with status 0, writes nothing to standard error, and loses
+// nothing of the dialogue.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogue_text.hpp"
+#include "program.hpp"
+
+namespace quadratic_test {
+namespace {
+
+constexpr std::size_t k64MiB = std::size_t{64} << 20;
+
+struct Fault {
+  const char* name;
+  Setup setup;
+  std::string (*input)();
+  bool endless;
+  std::string after_prompt;  // empty when standard output goes nowhere we can read
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+std::string nothing() { return ""; }
+std::string plain() { return "1 -3 2\n"; }
+std::string ones() { return "1\n"; }
+std::string spacesFirst() { return std::string(k64MiB, ' ') + "1 -3 2\n"; }
+std::string hugeFirstValue() { return std::string(k64MiB, '7') + " 1 1\n"; }
+
+const std::string kInitial = twoRoots("2, 3, -4", "41", "0.850781", "-2.35078");
+const std::string kPlain = twoRoots("1, -3, 2", "1", "2", "1");
+
+class Faults : public testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, RunCompletesWithNothingLost) {
+  const Fault& f = GetParam();
+  const Outcome result = Child(f.setup).finish(f.input(), f.endless, Millis(60000));
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, f.after_prompt.empty() ? "" : kPrompt + f.after_prompt);
+}
+
+const Fault kFaults[] = {
+    {"SixtyFourMiBOfWhiteSpaceFirst", {}, spacesFirst, false, kPlain},
+    {"SixtyFourMiBDigitStringAsFirstValue",
+     {},
+     hugeFirstValue,
+     false,
+     twoRoots("2147483647, 3, -4", "3.43597e+10", "4.31577e-05", "-4.31591e-05")},
+    {"StdinClosed", {{}, Stdin::Closed, Stdout::Pipe}, nothing, false, kInitial},
+    {"StdinIsADirectory", {{}, Stdin::Directory, Stdout::Pipe}, nothing, false, kInitial},
+    {"StdinAtEndAtOnce", {}, nothing, false, kInitial},
+    {"StdoutIsDevFull", {{}, Stdin::Pipe, Stdout::DevFull}, plain, false, ""},
+    {"StdoutClosed", {{}, Stdin::Pipe, Stdout::Closed}, plain, false, ""},
+    {"StdoutReaderAlreadyGone", {{}, Stdin::Pipe, Stdout::ReaderGone}, plain, false, ""},
+    {"EndlessProducerStopsAfterThreeValues", {}, ones, true, noRoots("1, 1, 1", "-3")},
+    {"HelpArgumentIgnored", {{"--help"}}, plain, false, kPlain},
+    {"VersionArgumentIgnored", {{"-v"}}, plain, false, kPlain},
+    {"NumbersAsArgumentsIgnored", {{"5", "6", "7"}}, plain, false, kPlain},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quadratic_test
