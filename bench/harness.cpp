@@ -23,13 +23,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 void checkExit(const char* program, int status) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s did not exit with status 0\n", program);
+    (void)std::fprintf(stderr, "%s did not exit with status 0\n", program);
     std::exit(1);
   }
 }
@@ -44,7 +42,7 @@ double runOnce(const char* program, const char* input) {
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
   if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", program);
+    (void)std::fprintf(stderr, "cannot start %s\n", program);
     std::exit(1);
   }
   int status = 0;
@@ -58,7 +56,7 @@ double runOnce(const char* program, const char* input) {
 long vmHwmKib(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   }
   return -1;
 }
@@ -79,7 +77,9 @@ long peakRss(const char* program, const char* input) {
   int status = 0;
   waitpid(pid, &status, 0);  // stopped at the exec
   if (WIFSTOPPED(status)) {
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT));
+    // ptrace takes its data argument as a pointer-sized integer.
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+           reinterpret_cast<void*>(PTRACE_O_TRACEEXIT));  // NOLINT(performance-no-int-to-ptr)
     ptrace(PTRACE_CONT, pid, nullptr, nullptr);
     while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
       long deliver = 0;
@@ -88,7 +88,8 @@ long peakRss(const char* program, const char* input) {
       } else {
         deliver = WSTOPSIG(status);
       }
-      ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(deliver));
+      ptrace(PTRACE_CONT, pid, nullptr,
+             reinterpret_cast<void*>(deliver));  // NOLINT(performance-no-int-to-ptr)
     }
   }
   checkExit(program, status);
@@ -99,17 +100,17 @@ long peakRss(const char* program, const char* input) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s RUNS INPUT PROGRAM...\n", argv[0]);
+    (void)std::fprintf(stderr, "usage: %s RUNS INPUT PROGRAM...\n", argv[0]);
     return 2;
   }
-  const int runs = std::atoi(argv[1]);
+  const long runs = std::strtol(argv[1], nullptr, 10);
   const char* input = argv[2];
   const int programs = argc - 3;
   std::vector<std::vector<double>> times(static_cast<std::size_t>(programs));
   std::vector<long> peak(static_cast<std::size_t>(programs), 0);
   for (int p = 0; p < programs; ++p)
     peak[static_cast<std::size_t>(p)] = peakRss(argv[3 + p], input);
-  for (int r = 0; r < runs; ++r) {
+  for (long r = 0; r < runs; ++r) {
     for (int p = 0; p < programs; ++p) {
       times[static_cast<std::size_t>(p)].push_back(runOnce(argv[3 + p], input));
     }

@@ -61,7 +61,7 @@ class QuadraticEquation {
 int main() {
   // Output errors are ignored and the exit status is always 0, so a reader
   // that goes away must make writes fail, not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
 
   // Own buffers instead of a round trip through C stdio for every character.
   // std::cin stays tied to std::cout, and every line still ends in a flush.

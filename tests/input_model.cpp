@@ -1,5 +1,6 @@
 #include "input_model.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quadratic_test {
@@ -10,7 +11,15 @@ bool isSpace(char ch) {
 }
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-constexpr std::int64_t kPastEveryBound = std::int64_t{1} << 32;
+// Reads the digits at `i`, saturating: a digit string may be any length.
+std::int64_t magnitudeAt(std::string_view input, std::size_t& i) {
+  constexpr std::int64_t kPastEveryBound = std::int64_t{1} << 32;
+  std::int64_t magnitude = 0;
+  for (; i < input.size() && isDigit(input[i]); ++i) {
+    magnitude = std::min(magnitude * 10 + (input[i] - '0'), kPastEveryBound);
+  }
+  return magnitude;
+}
 
 }  // namespace
 
@@ -26,11 +35,7 @@ Coefficients valuesAfterReading(std::string_view input) {
       *slot = 0;
       return k;
     }
-    std::int64_t magnitude = 0;  // saturates: a digit string may be any length
-    for (; i < input.size() && isDigit(input[i]); ++i) {
-      magnitude = magnitude * 10 + (input[i] - '0');
-      if (magnitude > kPastEveryBound) magnitude = kPastEveryBound;
-    }
+    const std::int64_t magnitude = magnitudeAt(input, i);
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > INT32_MAX || value < INT32_MIN) {
       *slot = value > 0 ? INT32_MAX : INT32_MIN;

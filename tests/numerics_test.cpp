@@ -42,7 +42,7 @@ TEST(Numerics, FibonacciFamilyGetsTheSignOfTinyDiscriminants) {
     cases.push_back({a, -b, c});
     cases.push_back({-a, b, -c});
   }
-  EXPECT_EQ(cases.size(), 88u);  // n = 2 .. 45
+  EXPECT_EQ(cases.size(), 88U);  // n = 2 .. 45
   expectTrueToSixDigits(cases);
 }
 
@@ -75,10 +75,12 @@ TEST(Numerics, CancellationDoesNotDestroyTheSmallRoot) {
 }
 
 TEST(Numerics, SeededRandomTriplesAreRight) {
-  std::mt19937_64 gen(20261220);
+  // A fixed seed, so that a failure can be reproduced.
+  std::mt19937_64 gen(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   std::uniform_int_distribution<std::int64_t> any(-kMax - 1, kMax);
   std::uniform_int_distribution<int> small(-100, 100);
   std::vector<Coefficients> cases;
+  cases.reserve(3000);
   for (int i = 0; i < 1200; ++i) {
     cases.push_back(
         {static_cast<int>(any(gen)), static_cast<int>(any(gen)), static_cast<int>(any(gen))});

@@ -8,12 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace quadratic_test {
 namespace {
@@ -44,9 +43,9 @@ std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage
   storage.clear();
   storage.emplace_back(QUADRATIC_EXE);
   storage.insert(storage.end(), setup.args.begin(), setup.args.end());
-  std::vector<char*> argv;
-  for (auto& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv(storage.size() + 1, nullptr);
+  std::transform(storage.begin(), storage.end(), argv.begin(),
+                 [](std::string& s) { return s.data(); });
   return argv;
 }
 
@@ -155,39 +154,41 @@ Child::~Child() {
 
 void Child::closeInput() { closeFd(in_); }
 
+// Writes what the pipe takes of `input`; closes standard input once all of
+// it is written, or when the program stops reading.
+void Child::feed(const std::string& input, bool endless) {
+  const std::size_t at = endless ? written_ % input.size() : written_;
+  const ssize_t w = ::write(in_, input.data() + at, input.size() - at);
+  if (w > 0) written_ += static_cast<std::size_t>(w);
+  if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input.size())) closeInput();
+}
+
+// Appends what is ready on `fd` to `into`; closes `fd` at its end.
+static void drain(int& fd, std::string& into) {
+  char buf[65536];
+  const ssize_t r = ::read(fd, buf, sizeof buf);
+  if (r > 0) {
+    into.append(buf, static_cast<std::size_t>(r));
+  } else if (r == 0 || errno != EINTR) {
+    closeFd(fd);
+  }
+}
+
 // One poll loop for everything: feeding input, draining both outputs. Returns
 // false when the deadline passed first.
 bool Child::pump(const std::string* input, bool endless, std::size_t want_out,
                  Clock::time_point deadline) {
-  char buf[65536];
   while (out_ >= 0 || err_ >= 0) {
     if (want_out != 0 && result_.out.size() >= want_out) return true;
-    pollfd fds[3];
-    nfds_t n = 0;
     const bool feeding = input != nullptr && in_ >= 0;
-    if (feeding) fds[n++] = {in_, POLLOUT, 0};
-    if (out_ >= 0) fds[n++] = {out_, POLLIN, 0};
-    if (err_ >= 0) fds[n++] = {err_, POLLIN, 0};
-    const int ready = ::poll(fds, n, remainingMs(deadline));
+    pollfd fds[3] = {{feeding ? in_ : -1, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    const int ready = ::poll(fds, 3, remainingMs(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
     if (ready == 0) return false;
-    for (nfds_t i = 0; i < n; ++i) {
-      if (fds[i].revents == 0) continue;
-      if (fds[i].fd == in_) {
-        const std::size_t at = endless ? written_ % input->size() : written_;
-        const ssize_t w = ::write(in_, input->data() + at, input->size() - at);
-        if (w > 0) written_ += static_cast<std::size_t>(w);
-        if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input->size())) closeInput();
-      } else {
-        const ssize_t r = ::read(fds[i].fd, buf, sizeof buf);
-        if (r > 0) {
-          (fds[i].fd == out_ ? result_.out : result_.err).append(buf, static_cast<std::size_t>(r));
-        } else if (r == 0 || errno != EINTR) {
-          closeFd(fds[i].fd == out_ ? out_ : err_);
-        }
-      }
-    }
+    if (fds[0].revents != 0) feed(*input, endless);
+    if (fds[1].revents != 0) drain(out_, result_.out);
+    if (fds[2].revents != 0) drain(err_, result_.err);
   }
   return true;
 }
@@ -214,7 +215,7 @@ Outcome runInTerminal(const std::string& prompt, const std::string& keys, Millis
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   if (pid < 0) fail("forkpty");
   if (pid == 0) {
-    ::signal(SIGPIPE, SIG_DFL);
+    (void)::signal(SIGPIPE, SIG_DFL);
     char* argv[] = {const_cast<char*>(QUADRATIC_EXE), nullptr};
     ::execv(argv[0], argv);
     ::_exit(127);

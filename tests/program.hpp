@@ -49,6 +49,7 @@ class Child {
  private:
   bool pump(const std::string* input, bool endless, std::size_t want_out,
             std::chrono::steady_clock::time_point deadline);
+  void feed(const std::string& input, bool endless);
   void closeInput();
 
   int pid_ = -1;

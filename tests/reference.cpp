@@ -71,19 +71,21 @@ std::string checkNumber(const std::string& printed, mpfr_srcptr x, int zero_sign
   mpfr_snprintf(canonical, sizeof canonical, "%.6Rg", p.get());
   if (printed != canonical) return "printed " + printed + ", the default notation is " + canonical;
 
-  Real low, high;
+  Real low;
+  Real high;
   neighbour(low.get(), x, MPFR_RNDZ);
   neighbour(high.get(), x, MPFR_RNDA);
   const bool is_low = same(p.get(), low.get(), x);
   if (!is_low && !same(p.get(), high.get(), x)) {
     return "printed " + printed + ", not a six-digit neighbour of the true value";
   }
-  Real mine, other;
+  Real mine;
+  Real other;
   mpfr_sub(mine.get(), p.get(), x, MPFR_RNDN);
   mpfr_abs(mine.get(), mine.get(), MPFR_RNDN);
   mpfr_sub(other.get(), is_low ? high.get() : low.get(), x, MPFR_RNDN);
   mpfr_abs(other.get(), other.get(), MPFR_RNDN);
-  if (mpfr_greater_p(mine.get(), other.get()) && !same(mine.get(), other.get(), x)) {
+  if (mpfr_greater_p(mine.get(), other.get()) != 0 && !same(mine.get(), other.get(), x)) {
     char truth[80];
     mpfr_snprintf(truth, sizeof truth, "%.15Rg", x);
     return "printed " + printed + ", but the true value " + truth + " rounds the other way";
@@ -141,7 +143,10 @@ std::string checkTranscript(const Coefficients& k, const std::string& out) {
   if (!(why = expectLine(rest, d_line, d.get(), 1)).empty()) return why;
 
   const int zero_sign = k.a < 0 ? -1 : 1;
-  Real s, x1, x2, two_a;
+  Real s;
+  Real x1;
+  Real x2;
+  Real two_a;
   mpfr_set_si(two_a.get(), 2L * k.a, MPFR_RNDN);
   if (exact >= 0) mpfr_sqrt(s.get(), d.get(), MPFR_RNDN);
   // x1 = (-b + sqrt(D)) / 2a, x2 = (-b - sqrt(D)) / 2a

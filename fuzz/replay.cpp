@@ -1,0 +1,65 @@
+// Replays fuzzer inputs through the program and checks each run against the
+// input model and the reference answers.
+//   fuzz_replay DIR...
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "input_model.hpp"
+#include "program.hpp"
+#include "reference.hpp"
+
+namespace {
+
+std::vector<std::string> inputsIn(const std::string& dir) {
+  std::vector<std::string> files;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, missing)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name[0] != '.' && name != "README.txt") {
+      files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Why the run on `input` is wrong, or an empty string.
+std::string verdict(const std::string& input) {
+  using namespace quadratic_test;
+  const Outcome run = quadratic_test::run(input);
+  if (run.timed_out) return "did not finish";
+  if (!run.exited) return "killed by signal " + std::to_string(run.signal);
+  if (run.status != 0) return "exit status " + std::to_string(run.status);
+  if (!run.err.empty()) return "wrote to stderr: " + run.err.substr(0, 400);
+  return checkTranscript(valuesAfterReading(input), run.out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int replayed = 0;
+  int diverged = 0;
+  for (int i = 1; i < argc; ++i) {
+    for (const std::string& path : inputsIn(argv[i])) {
+      ++replayed;
+      const std::string why = verdict(contents(path));
+      if (!why.empty()) {
+        ++diverged;
+        std::printf("DIVERGES %s: %s\n", path.c_str(), why.c_str());
+      }
+    }
+  }
+  std::printf("replayed %d kept inputs: %d agree with the model, %d diverge\n", replayed,
+              replayed - diverged, diverged);
+  return replayed > 0 && diverged == 0 ? 0 : 1;
+}
