@@ -45,10 +45,11 @@ done
 
 sum() { awk -v key="$1" '$1 == key { total += $3 } END { print total + 0 }' "$out"/*/fuzzer_stats; }
 main_stat() { sed -n "s/^$1 *: *//p" "$out/main/fuzzer_stats"; }
+most() { awk -v key="$1" '$1 == key && $3 > top { top = $3 } END { print top + 0 }' "$out"/*/fuzzer_stats; }
 crashes=$(sum saved_crashes)
 hangs=$(sum saved_hangs)
 echo "fuzzing: $seconds s with $jobs fuzzers, $(sum execs_done) executions," \
-  "$(main_stat corpus_count) paths in the main queue, $(main_stat edges_found) edges," \
+  "$(main_stat corpus_count) paths in the main queue, $(most edges_found) edges at most," \
   "$crashes crashes, $hangs hangs"
 
 # The replay runs the program with leak detection on, and checks every kept
