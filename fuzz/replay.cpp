@@ -1,5 +1,5 @@
 // Replays fuzzer inputs through the program and checks each run against the
-// input model and the reference answers.
+// input model and the reference answers, through a pipe and from a file.
 //   fuzz_replay DIR...
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +41,18 @@ std::string verdict(const std::string& input) {
   if (!run.exited) return "killed by signal " + std::to_string(run.signal);
   if (run.status != 0) return "exit status " + std::to_string(run.status);
   if (!run.err.empty()) return "wrote to stderr: " + run.err.substr(0, 400);
-  return checkTranscript(valuesAfterReading(input), run.out);
+  const Reading model = readInput(input);
+  const std::string why = checkTranscript(model.values, run.out);
+  if (!why.empty()) return why;
+
+  // From a file, the next reader must get exactly what reading left.
+  const Outcome on_file = runOnFile(input, R"({ "$@"; printf '#'; cat; })");
+  if (on_file.timed_out || on_file.status != 0) return "from a file: did not finish cleanly";
+  if (on_file.out != run.out + "#" + input.substr(model.consumed)) {
+    return "from a file: the next reader did not get what the model leaves, byte " +
+           std::to_string(model.consumed) + " on";
+  }
+  return "";
 }
 
 }  // namespace

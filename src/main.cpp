@@ -1,7 +1,38 @@
 // quadratic: asks for three integer coefficients and solves a*x^2 + b*x + c = 0.
 #include <cmath>
-#include <csignal>
 #include <iostream>
+
+// Everything that depends on the platform, in one place.
+#if defined(__unix__) || defined(__APPLE__)
+#include <csignal>
+
+namespace platform {
+
+// Output errors are ignored and the exit status is always 0, so a reader
+// that goes away must make writes fail, not end the process.
+inline void ignoreBrokenPipe() { (void)std::signal(SIGPIPE, SIG_IGN); }
+
+// std::cin reads ahead in blocks. When standard input is a file, put its
+// offset back just past the last character that reading consumed, as C stdio
+// does at exit, so that the next reader of the file gets the rest. On a
+// pipe or a terminal tellg() fails and nothing is done. (Where text mode
+// translates line breaks, stream positions are not byte offsets: there the
+// C library does not hand input back either.)
+inline void handBackUnreadInput() {
+  std::cin.clear();
+  const std::streampos consumed = std::cin.tellg();
+  if (consumed != std::streampos(-1)) {
+    std::cin.seekg(consumed);
+  }
+}
+
+}  // namespace platform
+#else
+namespace platform {
+inline void ignoreBrokenPipe() {}
+inline void handBackUnreadInput() {}
+}  // namespace platform
+#endif
 
 class QuadraticEquation {
  public:
@@ -59,12 +90,11 @@ class QuadraticEquation {
 };
 
 int main() {
-  // Output errors are ignored and the exit status is always 0, so a reader
-  // that goes away must make writes fail, not end the process.
-  (void)std::signal(SIGPIPE, SIG_IGN);
+  platform::ignoreBrokenPipe();
 
   // Own buffers instead of a round trip through C stdio for every character.
-  // std::cin stays tied to std::cout, and every line still ends in a flush.
+  // std::cin stays tied to std::cout, and every line still ends in a flush;
+  // what was read ahead is handed back before the run ends.
   std::ios_base::sync_with_stdio(false);
 
   int a = 2;
@@ -91,5 +121,6 @@ int main() {
     std::cout << "The quadratic equation with a,b,c = (" << a << ", " << b << ", " << c
               << ") has no real roots" << std::endl;
   }
+  platform::handBackUnreadInput();
   return 0;
 }

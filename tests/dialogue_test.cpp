@@ -31,7 +31,7 @@ TEST_P(ThroughPipes, PrintsExactlyTheDialogue) {
   EXPECT_EQ(run_result.status, 0);
   // The fuzzing replay trusts the input model and the reference checker; here
   // they must agree with every hand-written row.
-  EXPECT_EQ(checkTranscript(valuesAfterReading(c.input), run_result.out), "");
+  EXPECT_EQ(checkTranscript(readInput(c.input).values, run_result.out), "");
 }
 
 const Case kCases[] = {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogue_text.hpp"
 #include "program.hpp"
@@ -29,6 +31,22 @@ std::string ones() { return "1\n"; }
 std::string spacesFirst() { return std::string(k64MiB, ' ') + "1 -3 2\n"; }
 std::string hugeFirstValue() { return std::string(k64MiB, '7') + " 1 1\n"; }
 
+Setup from(Stdin in) {
+  Setup setup;
+  setup.in = in;
+  return setup;
+}
+Setup into(Stdout out) {
+  Setup setup;
+  setup.out = out;
+  return setup;
+}
+Setup withArgs(std::vector<std::string> args) {
+  Setup setup;
+  setup.args = std::move(args);
+  return setup;
+}
+
 const std::string kInitial = twoRoots("2, 3, -4", "41", "0.850781", "-2.35078");
 const std::string kPlain = twoRoots("1, -3, 2", "1", "2", "1");
 
@@ -51,16 +69,16 @@ const Fault kFaults[] = {
      hugeFirstValue,
      false,
      twoRoots("2147483647, 3, -4", "3.43597e+10", "4.31577e-05", "-4.31591e-05")},
-    {"StdinClosed", {{}, Stdin::Closed, Stdout::Pipe}, nothing, false, kInitial},
-    {"StdinIsADirectory", {{}, Stdin::Directory, Stdout::Pipe}, nothing, false, kInitial},
+    {"StdinClosed", from(Stdin::Closed), nothing, false, kInitial},
+    {"StdinIsADirectory", from(Stdin::Directory), nothing, false, kInitial},
     {"StdinAtEndAtOnce", {}, nothing, false, kInitial},
-    {"StdoutIsDevFull", {{}, Stdin::Pipe, Stdout::DevFull}, plain, false, ""},
-    {"StdoutClosed", {{}, Stdin::Pipe, Stdout::Closed}, plain, false, ""},
-    {"StdoutReaderAlreadyGone", {{}, Stdin::Pipe, Stdout::ReaderGone}, plain, false, ""},
+    {"StdoutIsDevFull", into(Stdout::DevFull), plain, false, ""},
+    {"StdoutClosed", into(Stdout::Closed), plain, false, ""},
+    {"StdoutReaderAlreadyGone", into(Stdout::ReaderGone), plain, false, ""},
     {"EndlessProducerStopsAfterThreeValues", {}, ones, true, noRoots("1, 1, 1", "-3")},
-    {"HelpArgumentIgnored", {{"--help"}}, plain, false, kPlain},
-    {"VersionArgumentIgnored", {{"-v"}}, plain, false, kPlain},
-    {"NumbersAsArgumentsIgnored", {{"5", "6", "7"}}, plain, false, kPlain},
+    {"HelpArgumentIgnored", withArgs({"--help"}), plain, false, kPlain},
+    {"VersionArgumentIgnored", withArgs({"-v"}), plain, false, kPlain},
+    {"NumbersAsArgumentsIgnored", withArgs({"5", "6", "7"}), plain, false, kPlain},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),

@@ -23,27 +23,27 @@ std::int64_t magnitudeAt(std::string_view input, std::size_t& i) {
 
 }  // namespace
 
-Coefficients valuesAfterReading(std::string_view input) {
-  Coefficients k{2, 3, -4};
-  std::size_t i = 0;
-  for (int* slot : {&k.a, &k.b, &k.c}) {
+Reading readInput(std::string_view input) {
+  Reading r{{2, 3, -4}, 0};
+  std::size_t& i = r.consumed;
+  for (int* slot : {&r.values.a, &r.values.b, &r.values.c}) {
     while (i < input.size() && isSpace(input[i])) ++i;
-    if (i == input.size()) return k;  // ended before a value began
+    if (i == input.size()) return r;  // ended before a value began
     const bool negative = input[i] == '-';
     if (input[i] == '+' || input[i] == '-') ++i;
     if (i == input.size() || !isDigit(input[i])) {
       *slot = 0;
-      return k;
+      return r;
     }
     const std::int64_t magnitude = magnitudeAt(input, i);
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > INT32_MAX || value < INT32_MIN) {
       *slot = value > 0 ? INT32_MAX : INT32_MIN;
-      return k;
+      return r;
     }
     *slot = static_cast<int>(value);
   }
-  return k;
+  return r;
 }
 
 }  // namespace quadratic_test

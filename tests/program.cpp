@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -41,6 +42,7 @@ void closeFd(int& fd) {
 
 std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
   storage.clear();
+  if (!setup.script.empty()) storage.insert(storage.end(), {"/bin/sh", "-c", setup.script, "sh"});
   storage.emplace_back(QUADRATIC_EXE);
   storage.insert(storage.end(), setup.args.begin(), setup.args.end());
   std::vector<char*> argv(storage.size() + 1, nullptr);
@@ -94,6 +96,9 @@ Child::Child(const Setup& setup) {
       break;
     case Stdin::Directory:
       posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY | O_DIRECTORY, 0);
+      break;
+    case Stdin::File:
+      posix_spawn_file_actions_addopen(&actions, 0, setup.file.c_str(), O_RDONLY, 0);
       break;
   }
   switch (setup.out) {
@@ -208,6 +213,24 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
 }
 
 Outcome run(const std::string& input, const Setup& setup) { return Child(setup).finish(input); }
+
+Outcome runOnFile(const std::string& contents, const std::string& script) {
+  const char* dir = std::getenv("TMPDIR");
+  Setup setup;
+  setup.in = Stdin::File;
+  setup.file = std::string(dir != nullptr ? dir : "/tmp") + "/quadratic-input-XXXXXX";
+  setup.script = script;
+  const int fd = ::mkstemp(setup.file.data());
+  if (fd < 0) fail("mkstemp " + setup.file);
+  const bool written =
+      ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+  ::close(fd);
+  Outcome result;
+  if (written) result = Child(setup).finish("");
+  ::unlink(setup.file.c_str());
+  if (!written) fail("write " + setup.file);
+  return result;
+}
 
 Outcome runInTerminal(const std::string& prompt, const std::string& keys, Millis timeout) {
   const auto deadline = Clock::now() + timeout;

@@ -12,13 +12,17 @@ using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultTimeout{10000};
 
 // What the child's standard input and output are connected to.
-enum class Stdin { Pipe, Closed, Directory };
+enum class Stdin { Pipe, Closed, Directory, File };
 enum class Stdout { Pipe, Closed, DevFull, ReaderGone };
 
 struct Setup {
   std::vector<std::string> args;  // after argv[0]
   Stdin in = Stdin::Pipe;
   Stdout out = Stdout::Pipe;
+  std::string file;  // standard input, with Stdin::File
+  // When set, a /bin/sh script that runs in place of the program and gets
+  // the program's command line as "$@", e.g. `{ "$@"; cat; }`.
+  std::string script;
 };
 
 struct Outcome {
@@ -62,6 +66,10 @@ class Child {
 
 // Feeds `input` through pipes and returns everything the program did.
 Outcome run(const std::string& input, const Setup& setup = {});
+
+// Runs `script` (see Setup::script) with a scratch file that holds `contents`
+// on its standard input.
+Outcome runOnFile(const std::string& contents, const std::string& script);
 
 // Runs the program on a pseudo-terminal: waits for `prompt` to appear, types
 // `keys`, and returns the whole screen transcript once the program has exited.
