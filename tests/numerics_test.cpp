@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program.hpp"
@@ -72,6 +73,71 @@ TEST(Numerics, CancellationDoesNotDestroyTheSmallRoot) {
       {-1, 123456789, 1},
       {1000, 999999999, -1},
   });
+}
+
+// a x^2 + c = 0 whose root sqrt(-c/a) lies within about 1e-18 of a midpoint
+// between six-digit decimals: -c/a is the closest fraction to the midpoint's
+// square with 32-bit terms (the last continued-fraction convergent that fits).
+// A correctly computed double may print as either neighbour here.
+TEST(Numerics, RootsNextToASixDigitMidpoint) {
+  std::mt19937_64 gen(4356865);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+  std::uniform_int_distribution<std::int64_t> digits(100000, 999999);
+  std::vector<Coefficients> cases = {{2084711229, 0, -395725569}};
+  for (int scale = 3; scale <= 11; ++scale) {  // roots from about 1e-4 to 1e4
+    for (int i = 0; i < 6; ++i) {
+      const Int128 mid = digits(gen) * 10 + 5;  // the midpoint is mid / 10^scale
+      Int128 num = mid * mid;
+      Int128 den = 1;
+      for (int j = 0; j < 2 * scale; ++j) den *= 10;
+      Int128 p[2] = {0, 1};  // convergents p/q
+      Int128 q[2] = {1, 0};
+      while (den != 0) {
+        const Int128 term = num / den;
+        const Int128 next_p = term * p[1] + p[0];
+        const Int128 next_q = term * q[1] + q[0];
+        if (next_p > kMax || next_q > kMax) break;
+        p[0] = p[1];
+        p[1] = next_p;
+        q[0] = q[1];
+        q[1] = next_q;
+        num -= term * den;
+        std::swap(num, den);
+      }
+      const auto a = static_cast<int>(q[1]);
+      const auto c = static_cast<int>(p[1]);
+      cases.push_back({a, 0, -c});
+      cases.push_back({-a, 0, c});
+    }
+  }
+  expectTrueToSixDigits(cases);
+}
+
+// The checker is the judge of every numerics test and of the fuzzing replay:
+// it takes either neighbour only beside a midpoint, and is strict elsewhere.
+struct OtherRounding {
+  Coefficients k;
+  std::string printed;   // the program's x1
+  std::string other;     // the other six-digit neighbour of the true root
+  bool either_is_right;  // true when the root is within a few ulp of their midpoint
+};
+
+TEST(ReferenceChecker, TakesTheOtherNeighbourOnlyBesideAMidpoint) {
+  const OtherRounding cases[] = {
+      {{2084711229, 0, -395725569}, "0.435686", "0.435687", true},        // 9e-19 from it
+      {{200000, -446913, 246913}, "1.23456", "1.23457", true},            // exactly on it
+      {{300000000, -70369500, -370369501}, "1.23457", "1.23456", false},  // 1.5e-9 above it
+      {{1, 0, -2}, "1.41421", "1.41422", false},
+  };
+  for (const OtherRounding& c : cases) {
+    const Outcome result = run(show(c.k) + "\n");
+    EXPECT_EQ(checkTranscript(c.k, result.out), "") << show(c.k);
+    const std::string line = "x1 = " + c.printed + "\n";
+    std::string forged = result.out;
+    const std::size_t at = forged.find(line);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    forged.replace(at, line.size(), "x1 = " + c.other + "\n");
+    EXPECT_EQ(checkTranscript(c.k, forged).empty(), c.either_is_right) << show(c.k);
+  }
 }
 
 TEST(Numerics, SeededRandomTriplesAreRight) {

@@ -55,9 +55,27 @@ bool same(mpfr_srcptr p, mpfr_srcptr q, mpfr_srcptr x) {
   return mpfr_lessequal_p(diff.get(), slack.get()) != 0;
 }
 
+// A double is at best the nearest one to the true value, and the program's
+// roots are a few units in the last place from that. Within so much of the
+// midpoint between the six-digit neighbours, either may be printed.
+constexpr long kUlpsNearMidpoint = 4;
+
+bool nearMidpoint(mpfr_srcptr x, mpfr_srcptr low, mpfr_srcptr high) {
+  Real mid;
+  mpfr_add(mid.get(), low, high, MPFR_RNDN);
+  mpfr_div_2ui(mid.get(), mid.get(), 1, MPFR_RNDN);
+  Real gap;
+  mpfr_sub(gap.get(), x, mid.get(), MPFR_RNDN);
+  mpfr_abs(gap.get(), gap.get(), MPFR_RNDN);
+  // A double's unit in the last place at x: 2^(e - 53) for x = f * 2^e, 1/2 <= |f| < 1.
+  Real tolerance;
+  mpfr_set_si_2exp(tolerance.get(), kUlpsNearMidpoint, mpfr_get_exp(x) - 53, MPFR_RNDN);
+  return mpfr_lessequal_p(gap.get(), tolerance.get()) != 0;
+}
+
 // Whether `printed` is the default-notation text of x rounded to six
-// significant digits. At an exact tie either neighbour is right. A zero
-// root's sign follows the leading coefficient.
+// significant digits. Near the midpoint between two neighbours either one is
+// right. A zero root's sign follows the leading coefficient.
 std::string checkNumber(const std::string& printed, mpfr_srcptr x, int zero_sign) {
   if (mpfr_zero_p(x)) {
     const char* want = zero_sign < 0 ? "-0" : "0";
@@ -79,13 +97,14 @@ std::string checkNumber(const std::string& printed, mpfr_srcptr x, int zero_sign
   if (!is_low && !same(p.get(), high.get(), x)) {
     return "printed " + printed + ", not a six-digit neighbour of the true value";
   }
+  if (nearMidpoint(x, low.get(), high.get())) return "";
   Real mine;
   Real other;
   mpfr_sub(mine.get(), p.get(), x, MPFR_RNDN);
   mpfr_abs(mine.get(), mine.get(), MPFR_RNDN);
   mpfr_sub(other.get(), is_low ? high.get() : low.get(), x, MPFR_RNDN);
   mpfr_abs(other.get(), other.get(), MPFR_RNDN);
-  if (mpfr_greater_p(mine.get(), other.get()) != 0 && !same(mine.get(), other.get(), x)) {
+  if (mpfr_greater_p(mine.get(), other.get()) != 0) {
     char truth[80];
     mpfr_snprintf(truth, sizeof truth, "%.15Rg", x);
     return "printed " + printed + ", but the true value " + truth + " rounds the other way";
