@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures whole runs of quadratic beside /bin/true, the same dialogue in C
 # stdio, and quadratic linked dynamically. Prints one Markdown table.
-#   bench/run.sh [--quick] [BUILD_DIR]      (BUILD_DIR defaults to build/default)
+#   bench/run.sh [--quick] [BUILD_DIR]      (BUILD_DIR defaults to build/test)
 # --quick takes fewer samples, for CI; the figures are printed, never judged.
 set -euo pipefail
 
@@ -11,7 +11,7 @@ if [[ ${1:-} == --quick ]]; then
   shift
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/default}" && pwd)
+build=$(cd "${1:-$root/build/test}" && pwd)
 runs=1000
 big_runs=5
 if ((quick)); then

@@ -2,10 +2,10 @@
 # Static checks: formatting, clang-tidy (.clang-tidy) and cppcheck, over all
 # of the project's C and C++ sources.
 #   lint/run.sh [BUILD_DIR]   (a configured build with compile_commands.json;
-#                              defaults to build/default)
+#                              defaults to build/test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/default}
+build=${1:-$root/build/test}
 cd "$root"
 cxx=(src/*.cpp tests/*.cpp fuzz/*.cpp bench/*.cpp)
 status=0

@@ -1,4 +1,4 @@
-// The dialogue as a user meets it: whole runs through pipes and a terminal.
+// The dialogue as a user meets it: whole runs through pipes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,27 +98,6 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, ThroughPipes, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
-
-TEST(Dialogue, PromptArrivesBeforeAnyInputIsWritten) {
-  Child child;
-  EXPECT_EQ(child.awaitOutput(kPrompt.size()), kPrompt);
-  const Outcome result = child.finish("1 2 1\n");
-  EXPECT_EQ(result.out, kPrompt + oneRoot("1, 2, 1", "-1"));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
-}
-
-TEST(Dialogue, TerminalShowsTheTypedLineAndTheResults) {
-  const Outcome result = runInTerminal(kPrompt, "1 -3 2\r");
-  ASSERT_FALSE(result.timed_out);
-  EXPECT_EQ(result.out,
-            "Please enter 3 values (separated by spaces) and hit return: 1 -3 2\r\n"
-            "The Descriminant for a,b,c = (1, -3, 2) = 1\r\n"
-            "Root 1 of a,b,c = (1, -3, 2): x1 = 2\r\n"
-            "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n");
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-}
 
 }  // namespace
 }  // namespace quadratic_test

@@ -140,7 +140,7 @@ TEST(ReferenceChecker, TakesTheOtherNeighbourOnlyBesideAMidpoint) {
   }
 }
 
-TEST(Numerics, SeededRandomTriplesAreRight) {
+std::vector<Coefficients> seededRandomTriples() {
   // A fixed seed, so that a failure can be reproduced.
   std::mt19937_64 gen(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   std::uniform_int_distribution<std::int64_t> any(-kMax - 1, kMax);
@@ -162,8 +162,24 @@ TEST(Numerics, SeededRandomTriplesAreRight) {
     if (c > kMax) continue;
     cases.push_back({static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
   }
-  expectTrueToSixDigits(cases);
+  return cases;
 }
+
+// In shards, so that they run in parallel where each run is slow (under an
+// emulator).
+constexpr int kShards = 8;
+class SeededRandomTriples : public testing::TestWithParam<int> {};
+
+TEST_P(SeededRandomTriples, AreRight) {
+  static const std::vector<Coefficients> all = seededRandomTriples();
+  std::vector<Coefficients> shard;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < all.size(); i += kShards) {
+    shard.push_back(all[i]);
+  }
+  expectTrueToSixDigits(shard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numerics, SeededRandomTriples, testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace quadratic_test

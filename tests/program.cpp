@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "program_under_test.hpp"
+
 namespace quadratic_test {
 namespace {
 
@@ -43,7 +45,7 @@ void closeFd(int& fd) {
 std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
   storage.clear();
   if (!setup.script.empty()) storage.insert(storage.end(), {"/bin/sh", "-c", setup.script, "sh"});
-  storage.emplace_back(QUADRATIC_EXE);
+  storage.insert(storage.end(), kProgramCommand.begin(), kProgramCommand.end());
   storage.insert(storage.end(), setup.args.begin(), setup.args.end());
   std::vector<char*> argv(storage.size() + 1, nullptr);
   std::transform(storage.begin(), storage.end(), argv.begin(),
@@ -71,6 +73,19 @@ void reap(int& pid, Outcome& result, Clock::time_point deadline) {
   result.exited = WIFEXITED(status);
   if (result.exited) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+// Text-mode output with each "\r\n" turned back into "\n". A line feed
+// without its carriage return is marked, so that no expected text matches.
+std::string fromTextMode(const std::string& out) {
+  std::string lf;
+  lf.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
+    if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) lf += "[line feed without \\r]";
+    lf += out[i];
+  }
+  return lf;
 }
 
 }  // namespace
@@ -133,7 +148,7 @@ Child::Child(const Setup& setup) {
   std::vector<std::string> storage;
   auto argv = argvFor(setup, storage);
   pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  const int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (in_pipe[0] >= 0) ::close(in_pipe[0]);
@@ -209,6 +224,7 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
   if (!pump(&input, endless, 0, deadline)) result_.timed_out = true;
   closeInput();
   reap(pid_, result_, result_.timed_out ? Clock::now() : deadline);
+  if (kTextModeLineBreaks) result_.out = fromTextMode(result_.out);
   return result_;
 }
 
@@ -234,13 +250,14 @@ Outcome runOnFile(const std::string& contents, const std::string& script) {
 
 Outcome runInTerminal(const std::string& prompt, const std::string& keys, Millis timeout) {
   const auto deadline = Clock::now() + timeout;
+  std::vector<std::string> storage;
+  auto argv = argvFor(Setup{}, storage);
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   if (pid < 0) fail("forkpty");
   if (pid == 0) {
     (void)::signal(SIGPIPE, SIG_DFL);
-    char* argv[] = {const_cast<char*>(QUADRATIC_EXE), nullptr};
-    ::execv(argv[0], argv);
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   Outcome result;
