@@ -42,7 +42,7 @@ std::string verdict(const std::string& input) {
   if (run.status != 0) return "exit status " + std::to_string(run.status);
   if (!run.err.empty()) return "wrote to stderr: " + run.err.substr(0, 400);
   const Reading model = readInput(input);
-  const std::string why = checkTranscript(model.values, run.out);
+  std::string why = checkTranscript(model.values, run.out);
   if (!why.empty()) return why;
 
   // From a file, the next reader must get exactly what reading left.

@@ -54,7 +54,7 @@ TEST_P(OnAFile, NextReaderGetsEverythingAfterWhatWasRead) {
 }
 
 constexpr std::size_t kFewKiB = 3000;
-constexpr std::size_t kPastOneBuffer = 64 * 1024;
+constexpr std::size_t kPastOneBuffer = std::size_t{64} << 10;
 
 const Leftover kLeftovers[] = {
     {"LineBreakAfterLastValueIsLeft", "1 -3 2\n", 6, kFewKiB},

@@ -115,18 +115,18 @@ TEST(Numerics, RootsNextToASixDigitMidpoint) {
 // The checker is the judge of every numerics test and of the fuzzing replay:
 // it takes either neighbour only beside a midpoint, and is strict elsewhere.
 struct OtherRounding {
+  std::string printed;  // the program's x1
+  std::string other;    // the other six-digit neighbour of the true root
   Coefficients k;
-  std::string printed;   // the program's x1
-  std::string other;     // the other six-digit neighbour of the true root
   bool either_is_right;  // true when the root is within a few ulp of their midpoint
 };
 
 TEST(ReferenceChecker, TakesTheOtherNeighbourOnlyBesideAMidpoint) {
   const OtherRounding cases[] = {
-      {{2084711229, 0, -395725569}, "0.435686", "0.435687", true},        // 9e-19 from it
-      {{200000, -446913, 246913}, "1.23456", "1.23457", true},            // exactly on it
-      {{300000000, -70369500, -370369501}, "1.23457", "1.23456", false},  // 1.5e-9 above it
-      {{1, 0, -2}, "1.41421", "1.41422", false},
+      {"0.435686", "0.435687", {2084711229, 0, -395725569}, true},        // 9e-19 from it
+      {"1.23456", "1.23457", {200000, -446913, 246913}, true},            // exactly on it
+      {"1.23457", "1.23456", {300000000, -70369500, -370369501}, false},  // 1.5e-9 above it
+      {"1.41421", "1.41422", {1, 0, -2}, false},
   };
   for (const OtherRounding& c : cases) {
     const Outcome result = run(show(c.k) + "\n");
