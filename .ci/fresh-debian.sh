@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Proves the README's set-up on a minimal Debian 12 (debootstrap
+# --variant=minbase, from the mirror apt already uses), in a temporary
+# directory that is removed afterwards, mounts and all:
+#   stage 1: only the README's first package line, then its run command with
+#            "1 -3 2" on standard input; the dialogue must come out;
+#   stage 2: the README's second package line, then its test command.
+# Both package lines and both commands are read from the README itself. The
+# commands run as an ordinary user on a clone of the commit under test.
+#   .ci/fresh-debian.sh [COMMIT]          (default: HEAD)
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+commit=$(git -C "$repo" rev-parse "${1:-HEAD}")
+suite=bookworm
+
+# The README's Build section: fenced lines that install packages, and the
+# command that follows each.
+mapfile -t fenced < <(awk '/^## /{build = ($0 == "## Build")} build && /^```/{inside = !inside; next}
+                           build && inside' "$repo/README.md")
+packages=()
+commands=()
+for line in "${fenced[@]}"; do
+  if [[ $line =~ apt-get\ install\ (.*)$ ]]; then
+    packages+=("${BASH_REMATCH[1]}")
+  elif ((${#packages[@]} > ${#commands[@]})); then
+    commands+=("$line")
+  fi
+done
+if ((${#packages[@]} < 2 || ${#commands[@]} < 2)); then
+  echo "README.md: the Build section needs two package lines, each followed by its command"
+  exit 1
+fi
+
+mirror=$(apt-cache policy | awk -v want="$suite/main" '$3 == want && $2 ~ /^https?:/ { print $2; exit }')
+[[ -n $mirror ]] || { echo "apt has no $suite mirror"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quadratic-fresh-debian.XXXXXX")
+root=$work/root
+cleanup() {
+  for mount in dev proc; do
+    if mountpoint -q "$root/$mount"; then umount -R "$root/$mount" || umount -lR "$root/$mount"; fi
+  done
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+started=$SECONDS
+stage() { echo "== fresh Debian, $((SECONDS - started)) s: $*"; }
+
+stage "debootstrap --variant=minbase $suite from $mirror"
+debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+  { tail -n 30 "$work/debootstrap.log"; exit 1; }
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mount --make-rslave "$root/dev"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+as_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
+as_newcomer() {
+  chroot --userspec=newcomer:newcomer "$root" env -i HOME=/home/newcomer LANG=C.UTF-8 \
+    PATH=/usr/local/bin:/usr/bin:/bin bash -c "cd ~/quadratic && $1"
+}
+install_line() {
+  stage "apt-get install $1"
+  # Recommends would install more than the line names; without them, the
+  # line must be complete on its own.
+  # shellcheck disable=SC2086
+  as_root apt-get install -y -qq --no-install-recommends $1 >"$work/apt.log" 2>&1 ||
+    { tail -n 30 "$work/apt.log"; exit 1; }
+}
+
+as_root apt-get update -qq
+as_root useradd --create-home newcomer
+git clone -q "$repo" "$root/home/newcomer/quadratic"
+git -C "$root/home/newcomer/quadratic" checkout -q "$commit"
+as_root chown -R newcomer:newcomer /home/newcomer/quadratic
+
+install_line "${packages[0]}"
+stage "${commands[0]}"
+out=$(printf '1 -3 2\n' | as_newcomer "${commands[0]}") || { echo "$out"; exit 1; }
+want="Please enter 3 values (separated by spaces) and hit return: The Descriminant for a,b,c = (1, -3, 2) = 1
+Root 1 of a,b,c = (1, -3, 2): x1 = 2
+Root 2 of a,b,c = (1, -3, 2): x2 = 1"
+if [[ $out != *"$want" ]]; then
+  echo "$out"
+  echo "the run command did not end in the dialogue"
+  exit 1
+fi
+
+install_line "${packages[1]}"
+stage "${commands[1]}"
+as_newcomer "${commands[1]}" </dev/null >"$work/test.log" 2>&1 || { tail -n 60 "$work/test.log"; exit 1; }
+grep -E 'tests passed|tests failed' "$work/test.log"
+stage "both stages passed"
