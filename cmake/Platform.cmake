@@ -68,10 +68,10 @@ set(quadratic_static_link)
 if(NOT MSVC)
   # Also a link option: where the C library lacks the guard (MinGW), the
   # compiler driver then links its own.
-  quadratic_if_supported(COMPILE -fstack-protector-strong quadratic_hardening_compile)
-  if(QUADRATIC_HAVE__fstack_protector_strong)
-    list(APPEND quadratic_hardening_link -fstack-protector-strong)
-  endif()
+  set(stack_protector)
+  quadratic_if_supported(COMPILE -fstack-protector-strong stack_protector)
+  list(APPEND quadratic_hardening_compile ${stack_protector})
+  list(APPEND quadratic_hardening_link ${stack_protector})
 endif()
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   list(APPEND quadratic_hardening_compile

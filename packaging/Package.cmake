@@ -2,12 +2,13 @@
 set(QUADRATIC_MAINTAINER
     "quadratic maintainers <maintainers@users.noreply.c-seed-7ea28489.example>")
 
-if(NOT WIN32)
+# The program needs nothing but a compiler; the documents also need gzip.
+find_program(GZIP gzip)
+if(NOT GZIP AND NOT WIN32)
+  message(STATUS "gzip not found (Debian's gzip): the manual page and changelog are left out")
+endif()
+if(GZIP AND NOT WIN32)
   # Compressed as Debian wants it; man reads it the same from any prefix.
-  find_program(GZIP gzip)
-  if(NOT GZIP)
-    message(FATAL_ERROR "gzip not found: install Debian's gzip")
-  endif()
   set(man ${PROJECT_BINARY_DIR}/man/quadratic.1)
   add_custom_command(
     OUTPUT ${man}.gz
