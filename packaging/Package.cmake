@@ -25,8 +25,10 @@ if(GZIP AND NOT WIN32)
     COMMENT "Compressing the changelog")
   add_custom_target(quadratic_docs ALL DEPENDS ${man}.gz ${PROJECT_BINARY_DIR}/doc/changelog.gz)
   install(FILES ${man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+if(NOT WIN32)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME quadratic)
