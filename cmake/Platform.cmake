@@ -25,6 +25,36 @@ else()
   set(quadratic_strict_fp -ffp-contract=off)
 endif()
 
+# Each double operation must also be rounded once, to double. On 32-bit x86
+# the compilers default to the x87 unit, which keeps intermediates, square
+# roots among them, in 80-bit registers (FLT_EVAL_METHOD 2): sqrt(b*b) is then
+# not |b|, and roots that are exactly 0 print as 2e-10. Storing variables to
+# memory (-ffloat-store) would still round twice, which differs in rare
+# cases; SSE2 arithmetic rounds every operation once, as on other machines.
+# It needs a processor with SSE2 (Pentium 4, Athlon 64 or later), which is
+# every processor Debian's i386 runs on from Debian 13. Elsewhere the probe
+# passes as it is; a target without double evaluation and without SSE2
+# stops here, as src/main.cpp would.
+set(quadratic_eval_probe [[
+#include <cfloat>
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+#error wider intermediates
+#endif
+int main() { return 0; }
+]])
+check_cxx_source_compiles("${quadratic_eval_probe}" QUADRATIC_DOUBLE_EVALUATION)
+if(NOT QUADRATIC_DOUBLE_EVALUATION AND NOT MSVC)
+  set(CMAKE_REQUIRED_FLAGS "-msse2 -mfpmath=sse")
+  check_cxx_source_compiles("${quadratic_eval_probe}" QUADRATIC_DOUBLE_EVALUATION_SSE2)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(NOT QUADRATIC_DOUBLE_EVALUATION_SSE2)
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} keeps double intermediates in wider registers "
+                        "(FLT_EVAL_METHOD is not 0) and takes no -msse2 -mfpmath=sse: the printed "
+                        "roots would differ from every other machine")
+  endif()
+  list(APPEND quadratic_strict_fp -msse2 -mfpmath=sse)
+endif()
+
 # Adds `flag` to `list` when the compiler (kind COMPILE) or the linker (LINK)
 # takes it. The probe has what the hardening acts on (a local array, a string
 # function), so that a flag whose runtime support is missing fails here and

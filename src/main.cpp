@@ -1,6 +1,18 @@
 // quadratic: asks for three integer coefficients and solves a*x^2 + b*x + c = 0.
+#include <cfloat>
 #include <cmath>
 #include <iostream>
+
+// The printed digits are right only when every double operation is rounded
+// once, to double, as IEEE 754 says. Builds that cannot promise that must
+// not compile, rather than print wrong roots.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__) || \
+    defined(__NO_SIGNED_ZEROS__) || defined(__RECIPROCAL_MATH__) || defined(__ASSOCIATIVE_MATH__)
+#error "quadratic needs IEEE 754 double arithmetic: -ffast-math, -Ofast and their parts (-ffinite-math-only, -fno-signed-zeros, -freciprocal-math) change the printed roots; build without them"
+#endif
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+#error "quadratic needs each double operation rounded to double (FLT_EVAL_METHOD 0), but this target keeps wider intermediates, as the x87 unit does; on 32-bit x86 build with -msse2 -mfpmath=sse, as the project's CMake build does"
+#endif
 
 // Everything that depends on the platform, in one place.
 #if defined(__unix__) || defined(__APPLE__)

@@ -64,6 +64,14 @@ const Case kCases[] = {
     {"ZeroRootWithPositiveBNegativeA", "-1 3 0", twoRoots("-1, 3, 0", "9", "-0", "3")},
     {"ZeroRootWithNegativeB", "1 -3 0", twoRoots("1, -3, 0", "9", "3", "0")},
     {"ZeroRootWithNegativeBNegativeA", "-1 -3 0", twoRoots("-1, -3, 0", "9", "-3", "-0")},
+    // Exact zero roots although b*b is rounded: sqrt(b*b) must be |b|, which
+    // wider intermediates (x87) break.
+    {"ZeroRootAfterRoundedSquareA33", "33 1074608753 0",
+     twoRoots("33, 1074608753, 0", "1.15478e+18", "0", "-3.25639e+07")},
+    {"ZeroRootAfterRoundedSquareA26", "26 1619611537 0",
+     twoRoots("26, 1619611537, 0", "2.62314e+18", "0", "-6.22928e+07")},
+    {"ZeroRootAfterRoundedSquareA94906265", "94906265 2147483646 0",
+     twoRoots("94906265, 2147483646, 0", "4.61169e+18", "0", "-22.6274")},
     // Input that is not three plain integers.
     {"LettersReadAsZero", "abc", zeroA("0, 3, -4")},
     {"LoneSignReadsAsZero", "-", zeroA("0, 3, -4")},

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Compiles the program's source with each set of flags and checks that it
+# builds, or that it is refused with the message that says why:
+#   check_fp_guard.sh SOURCE CXX 'FLAGS:EXPECTED'...
+# EXPECTED is `builds`, `ieee` (fast-math and its parts) or `excess`
+# (intermediates wider than double).
+set -u
+source=$1
+cxx=$2
+shift 2
+declare -A message=(
+  [ieee]='quadratic needs IEEE 754 double arithmetic'
+  [excess]='quadratic needs each double operation rounded to double'
+)
+failed=0
+for row in "$@"; do
+  flags=${row%:*}
+  want=${row##*:}
+  # shellcheck disable=SC2086
+  out=$("$cxx" -std=c++17 $flags -fsyntax-only "$source" 2>&1)
+  status=$?
+  if [[ $want == builds ]]; then
+    ((status == 0)) && continue
+    echo "$cxx $flags: refused, but must build:"
+  else
+    ((status != 0)) && [[ $out == *"${message[$want]}"* ]] && continue
+    echo "$cxx $flags: must be refused with \"${message[$want]}\", but gave status $status:"
+  fi
+  echo "$out" | head -n 5
+  failed=1
+done
+((failed == 0)) && echo "$cxx: every row as expected ($# rows)"
+exit "$failed"
