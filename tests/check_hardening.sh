@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a built binary is hardened as the build promises:
-#   check_hardening.sh BINARY static|dynamic
+#   check_hardening.sh BINARY static|dynamic|any
+# `any` takes either link, as a cross toolchain gives it, and says which.
 set -u
 bin=$1
 kind=$2
@@ -19,6 +20,10 @@ grep -Eq 'GNU_STACK.* RW +0x' <<<"$headers" || fail "stack is executable or unma
 if [[ $kind == static ]]; then
   ! grep -q 'INTERP' <<<"$headers" || fail "has an interpreter, so it is not statically linked"
   ! grep -q '(NEEDED)' <<<"$dynamic" || fail "needs shared libraries"
+fi
+if [[ $kind == any ]]; then
+  kind=dynamic
+  grep -q 'INTERP' <<<"$headers" || kind=static
 fi
 if ((failed == 0)); then echo "$bin: hardened ($kind)"; fi
 exit "$failed"
