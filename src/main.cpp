@@ -8,15 +8,27 @@
 // not compile, rather than print wrong roots.
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__) || \
     defined(__NO_SIGNED_ZEROS__) || defined(__RECIPROCAL_MATH__) || defined(__ASSOCIATIVE_MATH__)
-#error "quadratic needs IEEE 754 double arithmetic: -ffast-math, -Ofast and their parts (-ffinite-math-only, -fno-signed-zeros, -freciprocal-math) change the printed roots; build without them"
+#error \
+    "quadratic needs IEEE 754 double arithmetic: -ffast-math, -Ofast and their parts (-ffinite-math-only, -fno-signed-zeros, -freciprocal-math) change the printed roots; build without them"
 #endif
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
-#error "quadratic needs each double operation rounded to double (FLT_EVAL_METHOD 0), but this target keeps wider intermediates, as the x87 unit does; on 32-bit x86 build with -msse2 -mfpmath=sse, as the project's CMake build does"
+#error \
+    "quadratic needs each double operation rounded to double (FLT_EVAL_METHOD 0), but this target keeps wider intermediates, as the x87 unit does; on 32-bit x86 build with -msse2 -mfpmath=sse, as the project's CMake build does"
 #endif
 
 // Everything that depends on the platform, in one place.
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <streambuf>
 
 namespace platform {
 
@@ -24,24 +36,153 @@ namespace platform {
 // that goes away must make writes fail, not end the process.
 inline void ignoreBrokenPipe() { (void)std::signal(SIGPIPE, SIG_IGN); }
 
-// std::cin reads ahead in blocks. When standard input is a file, put its
-// offset back just past the last character that reading consumed, as C stdio
-// does at exit, so that the next reader of the file gets the rest. On a
-// pipe or a terminal tellg() fails and nothing is done. (Where text mode
-// translates line breaks, stream positions are not byte offsets: there the
-// C library does not hand input back either.)
-inline void handBackUnreadInput() {
-  std::cin.clear();
-  const std::streampos consumed = std::cin.tellg();
-  if (consumed != std::streampos(-1)) {
-    std::cin.seekg(consumed);
+// Standard input for std::cin. It reads ahead in blocks, as a fast reader
+// must, yet a run takes from standard input only what extraction consumed,
+// so that the next reader, often the next run, gets the rest:
+// - a pipe (Linux) is copied with tee(2) and a stream socket read with
+//   MSG_PEEK, which both leave the data in place; what extraction has gone
+//   past is then read for good;
+// - anything else is read outright. A file is put back at exit to where
+//   extraction stopped, as C stdio does; a terminal gives one typed line per
+//   read, so the rest of the line goes with the values and lines typed
+//   ahead stay for the shell.
+// A non-blocking standard input is waited for with poll: its flags belong to
+// the parent's open file too, so they are left alone.
+class StandardInput final : public std::streambuf {
+ public:
+  void takeOver() {
+    struct stat st {};
+    if (::fstat(0, &st) == 0) {
+      if (S_ISSOCK(st.st_mode)) {
+        int type = 0;
+        socklen_t size = sizeof type;
+        peek_ = ::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM
+                    ? Peek::Socket
+                    : Peek::None;
+      }
+#if defined(__linux__)
+      if (S_ISFIFO(st.st_mode) && ::pipe2(copy_, O_CLOEXEC) == 0) {
+        peek_ = Peek::Pipe;
+        // What is peeked stays in the pipe until extraction is past it. Peek
+        // at most half of what the pipe holds, so that the writer can fill
+        // the other half meanwhile: a full pipe would make them take turns.
+        const int capacity = ::fcntl(0, F_GETPIPE_SZ);
+        if (capacity > 1) pipe_peek_ = std::min(pipe_peek_, static_cast<std::size_t>(capacity) / 2);
+      }
+#endif
+    }
+    previous_ = std::cin.rdbuf(this);
   }
+
+  // Ends the reading: takes for good what extraction consumed of what was
+  // peeked, or puts a file back before what it did not consume.
+  void handBack() {
+    if (peeked_) {
+      take(gptr() - eback());
+    } else if (gptr() < egptr()) {
+      // Relative, so that it also works past 2 GiB where off_t has 32 bits.
+      (void)::lseek(0, -static_cast<off_t>(egptr() - gptr()), SEEK_CUR);
+    }
+    setg(buffer_, buffer_, buffer_);
+    std::cin.rdbuf(previous_);
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (peeked_) take(egptr() - eback());  // extraction went past all of it
+    const std::ptrdiff_t n = fill();
+    setg(buffer_, buffer_, buffer_ + (n > 0 ? n : 0));
+    return n > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+  }
+
+ private:
+  enum class Peek { None, Pipe, Socket };
+
+  // Repeats a call on standard input while it is interrupted, or while a
+  // non-blocking standard input has nothing yet.
+  template <class Call>
+  static ssize_t onStandardInput(Call call) {
+    for (;;) {
+      const ssize_t n = call();
+      if (n >= 0) return n;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd in{0, POLLIN, 0};
+        (void)::poll(&in, 1, -1);
+      } else if (errno != EINTR) {
+        return n;
+      }
+    }
+  }
+
+  // Reads into the buffer what standard input holds next, peeking where the
+  // source allows it. Returns the count, 0 at the end, or -1.
+  ssize_t fill() {
+    peeked_ = true;
+#if defined(__linux__)
+    if (peek_ == Peek::Pipe) {
+      const ssize_t n = onStandardInput([this] { return ::tee(0, copy_[1], pipe_peek_, 0); });
+      if (n >= 0) return n == 0 ? 0 : drainCopy(n);
+    }
+#endif
+    if (peek_ == Peek::Socket) {
+      const ssize_t n =
+          onStandardInput([this] { return ::recv(0, buffer_, sizeof buffer_, MSG_PEEK); });
+      if (n >= 0) return n;
+    }
+    // No peeking here, or none after all: read like any other reader.
+    peek_ = Peek::None;
+    peeked_ = false;
+    return onStandardInput([this] { return ::read(0, buffer_, sizeof buffer_); });
+  }
+
+  // Moves the `count` bytes that tee put into the copy into the buffer.
+  ssize_t drainCopy(ssize_t count) {
+    ssize_t got = 0;
+    while (got < count) {
+      const ssize_t r = ::read(copy_[0], buffer_ + got, static_cast<std::size_t>(count - got));
+      if (r > 0) {
+        got += r;
+      } else if (r == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    if (got < count) peek_ = Peek::None;  // the copy is out of step: stop using it
+    return got;
+  }
+
+  // Reads `count` peeked bytes from standard input for good.
+  void take(std::ptrdiff_t count) {
+    while (count > 0) {
+      const ssize_t r = onStandardInput(
+          [this, count] { return ::read(0, buffer_, static_cast<std::size_t>(count)); });
+      if (r <= 0) break;
+      count -= r;
+    }
+  }
+
+  static constexpr std::size_t kBlock = std::size_t{64} << 10;  // a pipe's default capacity
+  // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
+  char buffer_[kBlock];
+  int copy_[2] = {-1, -1};  // the pipe that tee copies into
+  std::size_t pipe_peek_ = kBlock / 2;
+  Peek peek_ = Peek::None;
+  bool peeked_ = false;  // whether the buffer's bytes are still in standard input
+  std::streambuf* previous_ = nullptr;
+};
+
+inline StandardInput& standardInput() {
+  static StandardInput input;
+  return input;
 }
+inline void takeOverStandardInput() { standardInput().takeOver(); }
+inline void handBackUnreadInput() { standardInput().handBack(); }
 
 }  // namespace platform
 #else
 namespace platform {
 inline void ignoreBrokenPipe() {}
+inline void takeOverStandardInput() {}
 inline void handBackUnreadInput() {}
 }  // namespace platform
 #endif
@@ -106,8 +247,9 @@ int main() {
 
   // Own buffers instead of a round trip through C stdio for every character.
   // std::cin stays tied to std::cout, and every line still ends in a flush;
-  // what was read ahead is handed back before the run ends.
+  // standard input gives up only what extraction consumed.
   std::ios_base::sync_with_stdio(false);
+  platform::takeOverStandardInput();
 
   int a = 2;
   int b = 3;

@@ -1,9 +1,13 @@
-// A file on standard input is shared with whoever reads it next: a run must
-// leave its offset just past what reading consumed, however far ahead the
-// program's buffering read.
+// Standard input is shared with whoever reads it next: a file, a pipe, a
+// named pipe or a socket must be left just past what reading consumed,
+// however far ahead the program's buffering looked, however the input
+// arrives, and whether or not the parent left the input non-blocking.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "dialogue_text.hpp"
 #include "input_model.hpp"
@@ -12,6 +16,36 @@
 
 namespace quadratic_test {
 namespace {
+
+const Stdin kEveryKind[] = {Stdin::File, Stdin::Pipe, Stdin::Fifo, Stdin::Socket};
+const Stdin kStreams[] = {Stdin::Pipe, Stdin::Fifo, Stdin::Socket};
+
+// Runs `setup` with `input` on standard input of the given kind.
+Outcome runOn(Stdin kind, const std::string& input, Setup setup) {
+  if (kind == Stdin::File) return runOnFile(input, std::move(setup));
+  setup.in = kind;
+  return Child(setup).finish(input);
+}
+
+Setup script(const std::string& text) {
+  Setup setup;
+  setup.script = text;
+  return setup;
+}
+
+// Written `piece` bytes at a time, 10 ms apart.
+Setup slowly(Setup setup, std::size_t piece) {
+  setup.piece = piece;
+  setup.pause = Millis(10);
+  return setup;
+}
+
+// Standard input's open file is non-blocking, and the input comes 200 ms late.
+Setup lateAndNonBlocking(Setup setup) {
+  setup.nonblocking = true;
+  setup.delay = Millis(200);
+  return setup;
+}
 
 // A marker, then text of `bytes` bytes in all, so that a wrong offset shows.
 std::string tail(std::size_t bytes) {
@@ -27,28 +61,32 @@ struct Leftover {
   const char* name;
   std::string input;       // what the run reads from
   std::size_t consumed;    // where the next reader starts
-  std::size_t tail_bytes;  // text after the input, in the same file
+  std::size_t tail_bytes;  // text after the input, in the same stream
 };
 
 void PrintTo(const Leftover& l, std::ostream* os) { *os << l.name; }
 
-class OnAFile : public testing::TestWithParam<Leftover> {};
+// What every run must show, whatever it was given.
+void expectCleanExit(const Outcome& result) {
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
 
-TEST_P(OnAFile, NextReaderGetsEverythingAfterWhatWasRead) {
-  const Leftover& l = GetParam();
+// Runs `{ quadratic; cat; }` and checks that `cat` got exactly what follows
+// the consumed bytes, and that the dialogue is right for what was read.
+void expectNextReaderGetsTheRest(Stdin kind, const Leftover& l, Setup setup) {
   const std::string contents = l.input + tail(l.tail_bytes);
   // The hand-written offset and the independent model must agree.
   const Reading model = readInput(contents);
   EXPECT_EQ(model.consumed, l.consumed);
 
-  const Outcome result = runOnFile(contents, R"({ "$@"; cat; })");
-  ASSERT_FALSE(result.timed_out);
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  setup.script = R"({ "$@"; cat; })";
+  const Outcome result = runOn(kind, contents, setup);
+  expectCleanExit(result);
   const std::string rest = contents.substr(l.consumed);
-  ASSERT_GE(result.out.size(), rest.size());
-  const std::size_t dialogue = result.out.size() - rest.size();
+  const std::size_t dialogue = result.out.size() - std::min(rest.size(), result.out.size());
   EXPECT_EQ(result.out.substr(dialogue), rest) << "the next reader got the wrong bytes";
   EXPECT_EQ(checkTranscript(model.values, result.out.substr(0, dialogue)), "");
 }
@@ -68,24 +106,117 @@ const Leftover kLeftovers[] = {
     {"TrailingTextOnTheSameLineIsLeft", "1 -3 2 garbage 9 9\n", 6, kFewKiB},
     {"RestLongerThanOneBuffer", "1 -3 2\n", 6, kPastOneBuffer},
     {"ValuesBeyondTheFirstBuffer", std::string(10000, ' ') + "1 -3 2\n", 10006, kFewKiB},
+    {"ValuesAcrossTwoBuffers", std::string(kPastOneBuffer - 3, ' ') + "123 -4 5\n",
+     kPastOneBuffer + 5, kFewKiB},
     {"EndAfterOneValue", "5", 1, 0},
     {"EndAfterTwoValuesAndWhiteSpace", "3 4 \n\n", 6, 0},
-    {"EmptyFile", "", 0, 0},
+    {"EmptyInput", "", 0, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(HandBack, OnAFile, testing::ValuesIn(kLeftovers),
-                         [](const testing::TestParamInfo<Leftover>& info) {
-                           return info.param.name;
-                         });
+using KindAndLeftover = std::tuple<Stdin, Leftover>;
+std::string caseName(const testing::TestParamInfo<KindAndLeftover>& info) {
+  return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
+}
 
-TEST(HandBack, ConsecutiveRunsSolveOneEquationEach) {
+class Leaves : public testing::TestWithParam<KindAndLeftover> {};
+
+TEST_P(Leaves, NextReaderGetsEverythingAfterWhatWasRead) {
+  expectNextReaderGetsTheRest(std::get<0>(GetParam()), std::get<1>(GetParam()), {});
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBack, Leaves,
+                         testing::Combine(testing::ValuesIn(kEveryKind),
+                                          testing::ValuesIn(kLeftovers)),
+                         caseName);
+
+// A slow writer: a few bytes at a time, so that reading meets the end of
+// what has arrived in every possible place, a value cut in two included.
+const Leftover kSlowLeftovers[] = {
+    {"LineBreakAfterLastValueIsLeft", "1 -3 2\n", 6, 40},
+    {"ValuePerLine", "  12\n-7\n 3\n", 10, 40},
+    {"TrailingTextOnTheSameLineIsLeft", "1 -3 2 garbage 9 9\n", 6, 40},
+    {"LoneSignIsConsumed", "- 1 2\n", 1, 40},
+    {"EndAfterOneValue", "5", 1, 0},
+};
+
+class LeavesWithASlowWriter : public testing::TestWithParam<KindAndLeftover> {};
+
+TEST_P(LeavesWithASlowWriter, NextReaderGetsEverythingAfterWhatWasRead) {
+  expectNextReaderGetsTheRest(std::get<0>(GetParam()), std::get<1>(GetParam()), slowly({}, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBack, LeavesWithASlowWriter,
+                         testing::Combine(testing::ValuesIn(kStreams),
+                                          testing::ValuesIn(kSlowLeftovers)),
+                         caseName);
+
+const std::string kFourEquations = "1 -3 2\n1 2 1\n1 0 1\n2 0 -8\n";
+const std::string kFourDialogues = kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + kPrompt +
+                                   oneRoot("1, 2, 1", "-1") + kPrompt + noRoots("1, 0, 1", "-4") +
+                                   kPrompt + twoRoots("2, 0, -8", "64", "2", "-2");
+
+class OneStream : public testing::TestWithParam<Stdin> {};
+
+TEST_P(OneStream, ConsecutiveRunsSolveOneEquationEach) {
   const Outcome result =
-      runOnFile("1 -3 2\n1 2 1\n1 0 1\n2 0 -8\n", R"(for i in 1 2 3 4; do "$@"; done)");
+      runOn(GetParam(), kFourEquations, script(R"(for i in 1 2 3 4; do "$@"; done)"));
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kFourDialogues);
+}
+
+// The parent set O_NONBLOCK on the open file, which the program shares, and
+// writes the input only later: the program must wait for it, and must leave
+// the flag as it found it.
+TEST_P(OneStream, NonBlockingInputIsWaitedForAndLeftNonBlocking) {
+  const Outcome result =
+      runOn(GetParam(), "1 -3 2\n#rest\n", lateAndNonBlocking(script(R"({ "$@"; cat; })")));
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + "\n#rest\n");
+  ASSERT_NE(result.stdin_flags, -1);
+  EXPECT_NE(result.stdin_flags & O_NONBLOCK, 0) << "the program cleared O_NONBLOCK";
+}
+
+std::string kindName(const testing::TestParamInfo<Stdin>& info) { return nameOf(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(HandBack, OneStream, testing::ValuesIn(kEveryKind), kindName);
+
+class OneSlowStream : public testing::TestWithParam<Stdin> {};
+
+TEST_P(OneSlowStream, ConsecutiveRunsSolveOneEquationEach) {
+  const Outcome result =
+      runOn(GetParam(), kFourEquations, slowly(script(R"(for i in 1 2 3 4; do "$@"; done)"), 2));
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kFourDialogues);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBack, OneSlowStream, testing::ValuesIn(kStreams), kindName);
+
+// At a terminal a read gives one typed line: the rest of the line with the
+// values must not be left for the shell to run, and a line typed ahead must.
+TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
+  const Outcome result =
+      runInTerminal(kPrompt, "1 -3 2 rm -rf\rnext line\r",
+                    script(R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")"));
   ASSERT_FALSE(result.timed_out);
-  EXPECT_EQ(result.out, kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + kPrompt +
-                            oneRoot("1, 2, 1", "-1") + kPrompt + noRoots("1, 0, 1", "-4") +
-                            kPrompt + twoRoots("2, 0, -8", "64", "2", "-2"));
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm -rf\r\n"
+            "next line\r\n"
+            "The Descriminant for a,b,c = (1, -3, 2) = 1\r\n"
+            "Root 1 of a,b,c = (1, -3, 2): x1 = 2\r\n"
+            "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n"
+            "next: [next line]\r\n");
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(HandBack, NonBlockingTerminalIsWaitedFor) {
+  const Outcome result = runInTerminal(kPrompt, "1 2 1\r", lateAndNonBlocking({}));
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.out,
+            "Please enter 3 values (separated by spaces) and hit return: 1 2 1\r\n"
+            "The Descriminant for a,b,c = (1, 2, 1) = 0\r\n"
+            "There is only ONE ROOT for a,b,c = (1, 2, 1): x = -1\r\n");
+  EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
 }
 

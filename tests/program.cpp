@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,36 @@ void closeFd(int& fd) {
     ::close(fd);
     fd = -1;
   }
+}
+
+std::string scratchDir() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr ? dir : "/tmp";
+}
+
+void setNonblocking(int fd, bool on) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) != 0) {
+    fail("fcntl");
+  }
+}
+
+// Opens a named pipe in a scratch directory, both ends, and removes its name.
+// Returns the read end; `writer` gets the write end.
+int openFifo(int& writer) {
+  std::string dir = scratchDir() + "/quadratic-fifo-XXXXXX";
+  if (::mkdtemp(dir.data()) == nullptr) fail("mkdtemp " + dir);
+  const std::string path = dir + "/stdin";
+  if (::mkfifo(path.c_str(), 0600) != 0) fail("mkfifo " + path);
+  // Non-blocking, the read end opens without a writer, and then the write
+  // end opens at once.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer = reader < 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ::unlink(path.c_str());
+  ::rmdir(dir.c_str());
+  if (reader < 0 || writer < 0) fail("open " + path);
+  setNonblocking(reader, false);
+  return reader;
 }
 
 std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
@@ -90,6 +122,24 @@ std::string fromTextMode(const std::string& out) {
 
 }  // namespace
 
+std::string nameOf(Stdin kind) {
+  switch (kind) {
+    case Stdin::Pipe:
+      return "Pipe";
+    case Stdin::Fifo:
+      return "NamedPipe";
+    case Stdin::Socket:
+      return "Socket";
+    case Stdin::Closed:
+      return "Closed";
+    case Stdin::Directory:
+      return "Directory";
+    case Stdin::File:
+      return "File";
+  }
+  return "Unknown";
+}
+
 Child::Child(const Setup& setup) {
   (void)kSigpipeIgnored;
   int in_pipe[2] = {-1, -1};
@@ -103,18 +153,33 @@ Child::Child(const Setup& setup) {
   switch (setup.in) {
     case Stdin::Pipe:
       if (::pipe2(in_pipe, O_CLOEXEC) != 0) fail("pipe");
+      child_in_ = in_pipe[0];
       in_ = in_pipe[1];
-      posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+      break;
+    case Stdin::Fifo:
+      child_in_ = openFifo(in_);
+      break;
+    case Stdin::Socket:
+      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pipe) != 0) fail("socketpair");
+      child_in_ = in_pipe[0];
+      in_ = in_pipe[1];
       break;
     case Stdin::Closed:
-      posix_spawn_file_actions_addclose(&actions, 0);
       break;
     case Stdin::Directory:
-      posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY | O_DIRECTORY, 0);
+      child_in_ = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       break;
     case Stdin::File:
-      posix_spawn_file_actions_addopen(&actions, 0, setup.file.c_str(), O_RDONLY, 0);
+      child_in_ = ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC);
       break;
+  }
+  in_pipe[0] = -1;
+  if (setup.in != Stdin::Closed && child_in_ < 0) fail("standard input");
+  if (setup.nonblocking && child_in_ >= 0) setNonblocking(child_in_, true);
+  if (child_in_ >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, child_in_, 0);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 0);
   }
   switch (setup.out) {
     case Stdout::Pipe:
@@ -159,7 +224,10 @@ Child::Child(const Setup& setup) {
     fail("posix_spawn " + storage[0]);
   }
   pid_ = pid;
-  if (in_ >= 0) ::fcntl(in_, F_SETFL, O_NONBLOCK);
+  if (in_ >= 0) setNonblocking(in_, true);
+  piece_ = setup.piece;
+  pause_ = setup.pause;
+  next_write_ = Clock::now() + setup.delay;
 }
 
 Child::~Child() {
@@ -168,6 +236,7 @@ Child::~Child() {
     ::waitpid(pid_, nullptr, 0);
   }
   closeFd(in_);
+  closeFd(child_in_);
   closeFd(out_);
   closeFd(err_);
 }
@@ -178,7 +247,12 @@ void Child::closeInput() { closeFd(in_); }
 // it is written, or when the program stops reading.
 void Child::feed(const std::string& input, bool endless) {
   const std::size_t at = endless ? written_ % input.size() : written_;
-  const ssize_t w = ::write(in_, input.data() + at, input.size() - at);
+  std::size_t size = input.size() - at;
+  if (piece_ != 0) {
+    size = std::min(size, piece_);
+    next_write_ = Clock::now() + pause_;
+  }
+  const ssize_t w = ::write(in_, input.data() + at, size);
   if (w > 0) written_ += static_cast<std::size_t>(w);
   if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input.size())) closeInput();
 }
@@ -200,12 +274,16 @@ bool Child::pump(const std::string* input, bool endless, std::size_t want_out,
                  Clock::time_point deadline) {
   while (out_ >= 0 || err_ >= 0) {
     if (want_out != 0 && result_.out.size() >= want_out) return true;
-    const bool feeding = input != nullptr && in_ >= 0;
+    // Input waits for its time: the delay, then the pause after each piece.
+    const bool waiting = input != nullptr && in_ >= 0 && Clock::now() < next_write_;
+    const bool feeding = input != nullptr && in_ >= 0 && !waiting;
     pollfd fds[3] = {{feeding ? in_ : -1, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    const int ready = ::poll(fds, 3, remainingMs(deadline));
+    int timeout = remainingMs(deadline);
+    if (waiting) timeout = std::min(timeout, remainingMs(next_write_) + 1);
+    const int ready = ::poll(fds, 3, timeout);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
-    if (ready == 0) return false;
+    if (ready == 0 && Clock::now() >= deadline) return false;
     if (fds[0].revents != 0) feed(*input, endless);
     if (fds[1].revents != 0) drain(out_, result_.out);
     if (fds[2].revents != 0) drain(err_, result_.err);
@@ -224,6 +302,7 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
   if (!pump(&input, endless, 0, deadline)) result_.timed_out = true;
   closeInput();
   reap(pid_, result_, result_.timed_out ? Clock::now() : deadline);
+  if (child_in_ >= 0) result_.stdin_flags = ::fcntl(child_in_, F_GETFL);
   if (kTextModeLineBreaks) result_.out = fromTextMode(result_.out);
   return result_;
 }
@@ -231,11 +310,14 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
 Outcome run(const std::string& input, const Setup& setup) { return Child(setup).finish(input); }
 
 Outcome runOnFile(const std::string& contents, const std::string& script) {
-  const char* dir = std::getenv("TMPDIR");
   Setup setup;
-  setup.in = Stdin::File;
-  setup.file = std::string(dir != nullptr ? dir : "/tmp") + "/quadratic-input-XXXXXX";
   setup.script = script;
+  return runOnFile(contents, setup);
+}
+
+Outcome runOnFile(const std::string& contents, Setup setup) {
+  setup.in = Stdin::File;
+  setup.file = scratchDir() + "/quadratic-input-XXXXXX";
   const int fd = ::mkstemp(setup.file.data());
   if (fd < 0) fail("mkstemp " + setup.file);
   const bool written =
@@ -248,31 +330,60 @@ Outcome runOnFile(const std::string& contents, const std::string& script) {
   return result;
 }
 
-Outcome runInTerminal(const std::string& prompt, const std::string& keys, Millis timeout) {
-  const auto deadline = Clock::now() + timeout;
-  std::vector<std::string> storage;
-  auto argv = argvFor(Setup{}, storage);
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) fail("forkpty");
-  if (pid == 0) {
-    (void)::signal(SIGPIPE, SIG_DFL);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  Outcome result;
+namespace {
+
+// Types the keys into a terminal once the prompt is on the screen and the
+// delay after it has passed.
+struct Typist {
+  const std::string& prompt;
+  const std::string& keys;
+  Millis delay;
+  Clock::time_point at = Clock::time_point::max();
   bool typed = false;
-  char buf[4096];
-  for (;;) {
-    if (!typed && result.out.find(prompt) != std::string::npos) {
+
+  // Types if it is time; returns how long to wait for output before the next step.
+  int step(int master, const std::string& screen, Clock::time_point deadline) {
+    if (at == Clock::time_point::max() && screen.find(prompt) != std::string::npos) {
+      at = Clock::now() + delay;
+    }
+    if (!typed && Clock::now() >= at) {
       if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
         fail("write to terminal");
       }
       typed = true;
     }
+    if (typed || at == Clock::time_point::max()) return remainingMs(deadline);
+    return std::min(remainingMs(deadline), remainingMs(at) + 1);
+  }
+};
+
+}  // namespace
+
+Outcome runInTerminal(const std::string& prompt, const std::string& keys, const Setup& setup,
+                      Millis timeout) {
+  const auto deadline = Clock::now() + timeout;
+  std::vector<std::string> storage;
+  auto argv = argvFor(setup, storage);
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) fail("forkpty");
+  if (pid == 0) {
+    (void)::signal(SIGPIPE, SIG_DFL);
+    if (setup.nonblocking) {
+      const int flags = ::fcntl(0, F_GETFL);
+      if (flags < 0 || ::fcntl(0, F_SETFL, flags | O_NONBLOCK) != 0) ::_exit(126);
+    }
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Outcome result;
+  Typist typist{prompt, keys, setup.delay};
+  char buf[4096];
+  for (;;) {
     pollfd fd{master, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, remainingMs(deadline));
+    const int ready = ::poll(&fd, 1, typist.step(master, result.out, deadline));
     if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && Clock::now() < deadline) continue;  // time to type
     if (ready <= 0) {
       result.timed_out = true;
       break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,14 @@ namespace quadratic_test {
 using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultTimeout{10000};
 
-// What the child's standard input and output are connected to.
-enum class Stdin { Pipe, Closed, Directory, File };
+// What the child's standard input and output are connected to. The input is
+// written through a pipe, a named pipe or a stream socket (a socketpair).
+enum class Stdin { Pipe, Fifo, Socket, Closed, Directory, File };
 enum class Stdout { Pipe, Closed, DevFull, ReaderGone };
+
+// "Pipe", "NamedPipe", ...: for test names and messages.
+std::string nameOf(Stdin kind);
+inline void PrintTo(Stdin kind, std::ostream* os) { *os << nameOf(kind); }
 
 struct Setup {
   std::vector<std::string> args;  // after argv[0]
@@ -23,6 +29,14 @@ struct Setup {
   // When set, a /bin/sh script that runs in place of the program and gets
   // the program's command line as "$@", e.g. `{ "$@"; cat; }`.
   std::string script;
+  // Standard input's open file is non-blocking, as a parent may leave it.
+  bool nonblocking = false;
+  // The input is written this long after the start (at a terminal: after
+  // the prompt), and then, when `piece` is set, at most `piece` bytes at a
+  // time with `pause` between writes.
+  Millis delay{0};
+  std::size_t piece = 0;
+  Millis pause{0};
 };
 
 struct Outcome {
@@ -32,6 +46,9 @@ struct Outcome {
   int status = -1;      // exit status when exited
   int signal = 0;       // terminating signal otherwise
   bool timed_out = false;
+  // The status flags (F_GETFL) of standard input's open file after the run,
+  // or -1 where there is none or the test cannot see it.
+  int stdin_flags = -1;
 };
 
 // A running program. The destructor kills it if it is still running.
@@ -57,10 +74,14 @@ class Child {
   void closeInput();
 
   int pid_ = -1;
-  int in_ = -1;
+  int in_ = -1;        // where the test writes the input
+  int child_in_ = -1;  // the child's standard input, kept to read its flags
   int out_ = -1;
   int err_ = -1;
   std::size_t written_ = 0;
+  std::size_t piece_ = 0;
+  Millis pause_{0};
+  std::chrono::steady_clock::time_point next_write_;
   Outcome result_;
 };
 
@@ -70,10 +91,13 @@ Outcome run(const std::string& input, const Setup& setup = {});
 // Runs `script` (see Setup::script) with a scratch file that holds `contents`
 // on its standard input.
 Outcome runOnFile(const std::string& contents, const std::string& script);
+Outcome runOnFile(const std::string& contents, Setup setup);
 
-// Runs the program on a pseudo-terminal: waits for `prompt` to appear, types
-// `keys`, and returns the whole screen transcript once the program has exited.
-Outcome runInTerminal(const std::string& prompt, const std::string& keys,
+// Runs the program (or `setup.script`) on a pseudo-terminal: waits for
+// `prompt` to appear, then `setup.delay`, types `keys`, and returns the whole
+// screen transcript once the program has exited. With `setup.nonblocking`
+// the terminal's open file is non-blocking.
+Outcome runInTerminal(const std::string& prompt, const std::string& keys, const Setup& setup = {},
                       Millis timeout = kDefaultTimeout);
 
 }  // namespace quadratic_test
