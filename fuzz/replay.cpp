@@ -1,5 +1,6 @@
 // Replays fuzzer inputs through the program and checks each run against the
-// input model and the reference answers, through a pipe and from a file.
+// input model and the reference answers, and what it leaves of a file and of
+// a pipe against where the model stops reading.
 //   fuzz_replay DIR...
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input_model.hpp"
@@ -45,12 +47,21 @@ std::string verdict(const std::string& input) {
   std::string why = checkTranscript(model.values, run.out);
   if (!why.empty()) return why;
 
-  // From a file, the next reader must get exactly what reading left.
-  const Outcome on_file = runOnFile(input, R"({ "$@"; printf '#'; cat; })");
-  if (on_file.timed_out || on_file.status != 0) return "from a file: did not finish cleanly";
-  if (on_file.out != run.out + "#" + input.substr(model.consumed)) {
-    return "from a file: the next reader did not get what the model leaves, byte " +
-           std::to_string(model.consumed) + " on";
+  // From a file and from a pipe, the next reader must get exactly what
+  // reading left.
+  Setup next_reader;
+  next_reader.script = R"({ "$@"; printf '#'; cat; })";
+  const std::string expected = run.out + "#" + input.substr(model.consumed);
+  const Outcome on_file = runOnFile(input, next_reader);
+  const Outcome on_pipe = Child(next_reader).finish(input);
+  for (const auto& [how, outcome] :
+       {std::pair{"from a file", &on_file}, {"from a pipe", &on_pipe}}) {
+    if (outcome->timed_out || outcome->status != 0)
+      return std::string(how) + ": did not finish cleanly";
+    if (outcome->out != expected) {
+      return std::string(how) + ": the next reader did not get what the model leaves, byte " +
+             std::to_string(model.consumed) + " on";
+    }
   }
   return "";
 }
