@@ -1,6 +1,8 @@
 // Starts each program RUNS times, round-robin so that they share the same
-// machine noise, with standard input from a file and output discarded.
-// Prints, per program: median wall time in microseconds and peak RSS in KiB.
+// machine noise, with standard input from a file (or, with --pipe, from a
+// pipe that `cat INPUT` writes) and output discarded. Prints, per program:
+// median wall time in microseconds and peak RSS in KiB.
+//   bench_harness [--pipe] RUNS INPUT PROGRAM...
 //
 // The peak RSS is read from the program's own address space (VmHWM) at its
 // exit, under ptrace, in a separate run that is not timed. wait4's ru_maxrss
@@ -32,14 +34,48 @@ void checkExit(const char* program, int status) {
   }
 }
 
-double runOnce(const char* program, const char* input) {
+bool throughPipe = false;
+
+// Standard input for one run: the input file itself, or the read end of a
+// pipe that a `cat INPUT` started here is writing. `writer` is cat's pid.
+int openInput(const char* input, pid_t& writer) {
+  writer = -1;
+  if (!throughPipe) return open(input, O_RDONLY | O_CLOEXEC);
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  char* argv[] = {const_cast<char*>("cat"), const_cast<char*>(input), nullptr};
+  const int rc = posix_spawnp(&writer, "cat", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (rc != 0) {
+    close(ends[0]);
+    return -1;
+  }
+  return ends[0];
+}
+
+void closeInput(int in, pid_t writer) {
+  close(in);
+  if (writer > 0) waitpid(writer, nullptr, 0);
+}
+
+double runOnce(const char* program, const char* input) {
+  const auto start = std::chrono::steady_clock::now();
+  pid_t writer = -1;
+  const int in = openInput(input, writer);
+  if (in < 0) {
+    (void)std::fprintf(stderr, "cannot open %s\n", input);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   char* argv[] = {const_cast<char*>(program), nullptr};
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
   if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
     (void)std::fprintf(stderr, "cannot start %s\n", program);
@@ -47,6 +83,7 @@ double runOnce(const char* program, const char* input) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  closeInput(in, writer);
   const auto stop = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   checkExit(program, status);
@@ -63,9 +100,10 @@ long vmHwmKib(pid_t pid) {
 
 // Runs the program once under ptrace and returns its peak RSS in KiB.
 long peakRss(const char* program, const char* input) {
+  pid_t writer = -1;
+  const int in = openInput(input, writer);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int in = open(input, O_RDONLY);
     const int null = open("/dev/null", O_WRONLY);
     if (in < 0 || null < 0 || dup2(in, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
@@ -92,6 +130,7 @@ long peakRss(const char* program, const char* input) {
              reinterpret_cast<void*>(deliver));  // NOLINT(performance-no-int-to-ptr)
     }
   }
+  closeInput(in, writer);
   checkExit(program, status);
   return peak;
 }
@@ -99,8 +138,13 @@ long peakRss(const char* program, const char* input) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--pipe") {
+    throughPipe = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    (void)std::fprintf(stderr, "usage: %s RUNS INPUT PROGRAM...\n", argv[0]);
+    (void)std::fprintf(stderr, "usage: %s [--pipe] RUNS INPUT PROGRAM...\n", argv[0]);
     return 2;
   }
   const long runs = std::strtol(argv[1], nullptr, 10);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures whole runs of quadratic beside /bin/true, the same dialogue in C
-# stdio, and quadratic linked dynamically. Prints one Markdown table.
+# stdio, and quadratic linked dynamically, with standard input from a file
+# and through a pipe. Prints a Markdown table for each.
 #   bench/run.sh [--quick] [BUILD_DIR]      (BUILD_DIR defaults to build/test)
 # --quick takes fewer samples, for CI; the figures are printed, never judged.
 set -euo pipefail
@@ -31,40 +32,70 @@ progs=(/bin/true "$build/bench/stdio_baseline" "$build/bench/quadratic_dynamic" 
 readers=("${progs[@]:1}")
 harness=$build/bench/bench_harness
 
-# Instructions for one run on `1 -3 2`, in an empty environment so that the
-# count does not depend on who runs it.
+# Instructions for one run on `1 -3 2` from a file, or through a pipe, in an
+# empty environment so that the count does not depend on who runs it.
 instructions() {
   env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$tmp/small" 2>&1 >/dev/null |
     sed -n 's/.*refs: *//p' | tr -d ,
 }
+piped_instructions() {
+  cat "$tmp/small" | env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
+    sed -n 's/.*refs: *//p' | tr -d ,
+}
 
-declare -A ir wall ws_us ws_rss dig_rss
-for p in "${progs[@]}"; do ir[$p]=$(instructions "$p"); done
+declare -A ir wall ws_us ws_rss dig_rss pipe_ir pipe_us pipe_rss
+for p in "${progs[@]}"; do
+  ir[$p]=$(instructions "$p")
+  pipe_ir[$p]=$(piped_instructions "$p")
+done
 while IFS=$'\t' read -r p us _; do wall[$p]=$us; done < <("$harness" "$runs" "$tmp/small" "${progs[@]}")
 while IFS=$'\t' read -r p us rss; do
   ws_us[$p]=$us
   ws_rss[$p]=$rss
 done < <("$harness" "$big_runs" "$tmp/spaces" "${readers[@]}")
 while IFS=$'\t' read -r p _ rss; do dig_rss[$p]=$rss; done < <("$harness" "$big_runs" "$tmp/digits" "${readers[@]}")
+while IFS=$'\t' read -r p us rss; do
+  pipe_us[$p]=$us
+  pipe_rss[$p]=$rss
+done < <("$harness" --pipe "$big_runs" "$tmp/spaces" "${readers[@]}")
 
 true_ir=${ir[/bin/true]}
 stdio=${progs[1]}
-echo "| build | instructions per run | vs /bin/true | median wall time ($runs runs) | peak RSS, 64 MiB spaces | peak RSS, 64 MiB digits | MB/s on spaces | time on spaces vs C stdio |"
-echo "|---|---|---|---|---|---|---|---|"
-for i in "${!progs[@]}"; do
-  p=${progs[$i]}
-  awk -v name="${names[$i]}" -v ir="${ir[$p]}" -v t="$true_ir" -v wall="${wall[$p]}" \
-    -v ws="${ws_us[$p]:-}" -v wsr="${ws_rss[$p]:-}" -v dr="${dig_rss[$p]:-}" \
-    -v base="${ws_us[$stdio]}" -v bytes="$size" '
+# One row: name, instructions, wall time, then the 64 MiB figures (time on
+# spaces, its C stdio baseline, peak RSS on spaces, peak RSS on digits).
+row() {
+  awk -v name="$1" -v ir="$2" -v t="$true_ir" -v wall="$3" -v ws="$4" -v base="$5" -v wsr="$6" \
+    -v dr="${7-}" -v bytes="$size" '
     function grouped(n, s) {
       s = sprintf("%d", n)
       while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9](,|$)/, ",&", s)
       return s
     }
+    function mib(kib) { return kib == "" ? "—" : sprintf("%.1f MiB", kib / 1024) }
     BEGIN {
-      mib = "%.1f MiB"
-      printf "| %s | %s | %.2f× | %.0f µs | %s | %s | %s | %s |\n", name, grouped(ir), ir / t, wall,
-        wsr == "" ? "—" : sprintf(mib, wsr / 1024), dr == "" ? "—" : sprintf(mib, dr / 1024),
-        ws == "" ? "—" : sprintf("%.0f", bytes / ws), ws == "" ? "—" : sprintf("%.2f×", ws / base)
+      printf "| %s | %s | %.2f× |", name, grouped(ir), ir / t
+      if (wall != "-") printf " %.0f µs |", wall
+      printf " %s |", mib(wsr)
+      if (dr != "-") printf " %s |", mib(dr)
+      printf " %s | %s |\n", ws == "" ? "—" : sprintf("%.0f", bytes / ws),
+        ws == "" ? "—" : sprintf("%.2f×", ws / base)
     }'
+}
+echo "From a file:"
+echo
+echo "| build | instructions per run | vs /bin/true | median wall time ($runs runs) | peak RSS, 64 MiB spaces | peak RSS, 64 MiB digits | MB/s on spaces | time on spaces vs C stdio |"
+echo "|---|---|---|---|---|---|---|---|"
+for i in "${!progs[@]}"; do
+  p=${progs[$i]}
+  row "${names[$i]}" "${ir[$p]}" "${wall[$p]}" "${ws_us[$p]:-}" "${ws_us[$stdio]}" "${ws_rss[$p]:-}" \
+    "${dig_rss[$p]:-}"
+done
+echo
+echo "Through a pipe:"
+echo
+echo "| build | instructions per run | vs /bin/true | peak RSS, 64 MiB spaces | MB/s on spaces | time on spaces vs C stdio |"
+echo "|---|---|---|---|---|---|"
+for i in "${!progs[@]}"; do
+  p=${progs[$i]}
+  row "${names[$i]}" "${pipe_ir[$p]}" - "${pipe_us[$p]:-}" "${pipe_us[$stdio]}" "${pipe_rss[$p]:-}" -
 done
