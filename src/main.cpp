@@ -187,6 +187,25 @@ inline void handBackUnreadInput() {}
 }  // namespace platform
 #endif
 
+// x*y - z rounded once, as a correctly rounded fma(x, y, -z) gives it, for
+// whole numbers with |x| <= 2^33, |y| <= 2^31 and |z| <= 2^64. Not std::fma:
+// some C libraries' fma rounds more than once (MinGW-w64's does). x and y
+// are split into 16-bit limbs and z into 32-bit ones, so that every product
+// and sum before the last is a whole number below 2^53, and exact.
+inline double productMinus(double x, double y, double z) {
+  constexpr double k16 = 65536.0;
+  constexpr double k32 = 4294967296.0;
+  const double x1 = std::floor(x / k16);
+  const double x0 = x - x1 * k16;
+  const double y1 = std::floor(y / k16);
+  const double y0 = y - y1 * k16;
+  const double z1 = std::floor(z / k32);
+  const double z0 = z - z1 * k32;
+  const double high = x1 * y1 - z1;  // in units of 2^32
+  const double low = (x1 * y0 + x0 * y1) * k16 + x0 * y0 - z0;
+  return high * k32 + low;
+}
+
 class QuadraticEquation {
  public:
   QuadraticEquation(double _a, double _b, double _c) : a(_a), b(_b), c(_c) {
@@ -197,17 +216,17 @@ class QuadraticEquation {
   }
 
   // b*b - 4*a*c, or -1 when a is zero. The rounding error of (4*a)*c is
-  // recovered exactly with an fma and added back, so that for 32-bit
-  // coefficients the result is exact whenever |b*b - 4*a*c| < 2^53: it is zero
-  // only for a true double root and its sign is always right.
+  // recovered exactly and added back, so that for 32-bit coefficients the
+  // result is exact whenever |b*b - 4*a*c| < 2^53: it is zero only for a true
+  // double root and its sign is always right.
   double getDiscriminant() const {
     if (a == 0.0) {
       return -1.0;
     }
     const double a4 = 4.0 * a;
     const double w = a4 * c;
-    const double e = std::fma(-a4, c, w);
-    const double f = std::fma(b, b, -w);
+    const double e = productMinus(-a4, c, -w);  // w - 4ac, exact
+    const double f = productMinus(b, b, w);
     return f + e;
   }
 

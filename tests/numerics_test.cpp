@@ -75,6 +75,22 @@ TEST(Numerics, CancellationDoesNotDestroyTheSmallRoot) {
   });
 }
 
+// a x^2 + b x = 0 with b*b above 2^53, so that it is rounded: one root is
+// exactly 0 only if sqrt(b*b) comes out as |b|. Wider intermediates (x87) and
+// a C library fma that rounds twice both break that.
+TEST(Numerics, ExactZeroRootsBesideARoundedSquare) {
+  std::mt19937_64 gen(7106);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+  std::uniform_int_distribution<std::int64_t> any(-kMax - 1, kMax);
+  std::uniform_int_distribution<std::int64_t> large(std::int64_t{1} << 27, kMax);
+  std::vector<Coefficients> cases;
+  while (cases.size() < 200) {
+    const auto a = static_cast<int>(any(gen));
+    const auto b = static_cast<int>(large(gen) * (cases.size() % 2 == 0 ? 1 : -1));
+    if (a != 0) cases.push_back({a, b, 0});
+  }
+  expectTrueToSixDigits(cases);
+}
+
 // a x^2 + c = 0 whose root sqrt(-c/a) lies within about 1e-18 of a midpoint
 // between six-digit decimals: -c/a is the closest fraction to the midpoint's
 // square with 32-bit terms (the last continued-fraction convergent that fits).
