@@ -16,7 +16,128 @@
     "quadratic needs each double operation rounded to double (FLT_EVAL_METHOD 0), but this target keeps wider intermediates, as the x87 unit does; on 32-bit x86 build with -msse2 -mfpmath=sse, as the project's CMake build does"
 #endif
 
-// Everything that depends on the platform, in one place.
+// The standard streams' plumbing, which depends on the platform. It is
+// defined after main, so that the program reads from the top.
+namespace platform {
+// Output errors are ignored and the exit status is always 0, so a reader
+// that goes away must make writes fail, not end the process; and standard
+// input gets the program's own buffer, which gives up only what extraction
+// consumed.
+void takeOverStandardStreams();
+// Hands unread input back to whoever reads standard input next.
+void handBackStandardStreams();
+}  // namespace platform
+
+// x*y - z rounded once, as a correctly rounded fma(x, y, -z) gives it, for
+// whole numbers with |x| <= 2^33, |y| <= 2^31 and |z| <= 2^64. Not std::fma:
+// some C libraries' fma rounds more than once (MinGW-w64's does). x and y
+// are split into 16-bit limbs and z into 32-bit ones, so that every product
+// and sum before the last is a whole number below 2^53, and exact.
+inline double productMinus(double x, double y, double z) {
+  constexpr double k16 = 65536.0;
+  constexpr double k32 = 4294967296.0;
+  const double x1 = std::floor(x / k16);
+  const double x0 = x - x1 * k16;
+  const double y1 = std::floor(y / k16);
+  const double y0 = y - y1 * k16;
+  const double z1 = std::floor(z / k32);
+  const double z0 = z - z1 * k32;
+  const double high = x1 * y1 - z1;  // in units of 2^32
+  const double low = (x1 * y0 + x0 * y1) * k16 + x0 * y0 - z0;
+  return high * k32 + low;
+}
+
+class QuadraticEquation {
+ public:
+  QuadraticEquation(double _a, double _b, double _c) : a(_a), b(_b), c(_c) {
+    if (a == 0.0) {
+      std::cout << "Constructor: Warning - coefficient a is zero! Cannot resolve roots."
+                << std::endl;
+    }
+  }
+
+  // b*b - 4*a*c, or -1 when a is zero. The rounding error of (4*a)*c is
+  // recovered exactly and added back, so that for 32-bit coefficients the
+  // result is exact whenever |b*b - 4*a*c| < 2^53: it is zero only for a true
+  // double root and its sign is always right.
+  double getDiscriminant() const {
+    if (a == 0.0) {
+      return -1.0;
+    }
+    const double a4 = 4.0 * a;
+    const double w = a4 * c;
+    const double e = productMinus(-a4, c, -w);  // w - 4ac, exact
+    const double f = productMinus(b, b, w);
+    return f + e;
+  }
+
+  // The root taken with +sqrt(D). When b > 0 the textbook form subtracts
+  // nearly equal numbers, so the equivalent 2c / (-b - sqrt(D)) is used.
+  double getRoot1() const {
+    const double d = getDiscriminant();
+    if (d < 0.0) {
+      return 0.0;
+    }
+    const double s = std::sqrt(d);
+    if (d > 0.0 && c != 0.0 && b > 0.0) {
+      return (2.0 * c) / (-b - s);
+    }
+    return (s - b) / (2.0 * a);
+  }
+
+  // The root taken with -sqrt(D); the mirror image of getRoot1 for b < 0.
+  double getRoot2() const {
+    const double d = getDiscriminant();
+    if (d < 0.0) {
+      return 0.0;
+    }
+    const double s = std::sqrt(d);
+    if (d > 0.0 && c != 0.0 && b < 0.0) {
+      return (2.0 * c) / (s - b);
+    }
+    return (-b - s) / (2.0 * a);
+  }
+
+ private:
+  double a, b, c;
+};
+
+int main() {
+  // Own buffers instead of a round trip through C stdio for every character.
+  // std::cin stays tied to std::cout, and every line still ends in a flush.
+  std::ios_base::sync_with_stdio(false);
+  platform::takeOverStandardStreams();
+
+  int a = 2;
+  int b = 3;
+  int c = -4;
+
+  std::cout << "Please enter 3 values (separated by spaces) and hit return: " << std::flush;
+  std::cin >> a >> b >> c;
+
+  const QuadraticEquation q(a, b, c);
+  const double d = q.getDiscriminant();
+  std::cout << "The Descriminant for a,b,c = (" << a << ", " << b << ", " << c << ") = " << d
+            << std::endl;
+
+  if (d == 0.0) {
+    std::cout << "There is only ONE ROOT for a,b,c = (" << a << ", " << b << ", " << c
+              << "): x = " << q.getRoot1() << std::endl;
+  } else if (d > 0.0) {
+    std::cout << "Root 1 of a,b,c = (" << a << ", " << b << ", " << c << "): x1 = " << q.getRoot1()
+              << std::endl;
+    std::cout << "Root 2 of a,b,c = (" << a << ", " << b << ", " << c << "): x2 = " << q.getRoot2()
+              << std::endl;
+  } else {
+    std::cout << "The quadratic equation with a,b,c = (" << a << ", " << b << ", " << c
+              << ") has no real roots" << std::endl;
+  }
+  platform::handBackStandardStreams();
+  return 0;
+}
+
+// The platform's part: everything that depends on the operating system, in
+// one place.
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <poll.h>
@@ -31,10 +152,7 @@
 #include <streambuf>
 
 namespace platform {
-
-// Output errors are ignored and the exit status is always 0, so a reader
-// that goes away must make writes fail, not end the process.
-inline void ignoreBrokenPipe() { (void)std::signal(SIGPIPE, SIG_IGN); }
+namespace {
 
 // Standard input for std::cin. It reads ahead in blocks, as a fast reader
 // must, yet a run takes from standard input only what extraction consumed,
@@ -136,6 +254,7 @@ class StandardInput final : public std::streambuf {
     return onStandardInput([this] { return ::read(0, buffer_, sizeof buffer_); });
   }
 
+#if defined(__linux__)
   // Moves the `count` bytes that tee put into the copy into the buffer.
   ssize_t drainCopy(ssize_t count) {
     ssize_t got = 0;
@@ -150,6 +269,7 @@ class StandardInput final : public std::streambuf {
     if (got < count) peek_ = Peek::None;  // the copy is out of step: stop using it
     return got;
   }
+#endif
 
   // Reads `count` peeked bytes from standard input for good.
   void take(std::ptrdiff_t count) {
@@ -164,136 +284,32 @@ class StandardInput final : public std::streambuf {
   static constexpr std::size_t kBlock = std::size_t{64} << 10;  // a pipe's default capacity
   // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
   char buffer_[kBlock];
+#if defined(__linux__)
   int copy_[2] = {-1, -1};  // the pipe that tee copies into
   std::size_t pipe_peek_ = kBlock / 2;
+#endif
   Peek peek_ = Peek::None;
   bool peeked_ = false;  // whether the buffer's bytes are still in standard input
   std::streambuf* previous_ = nullptr;
 };
 
-inline StandardInput& standardInput() {
+StandardInput& standardInput() {
   static StandardInput input;
   return input;
 }
-inline void takeOverStandardInput() { standardInput().takeOver(); }
-inline void handBackUnreadInput() { standardInput().handBack(); }
+
+}  // namespace
+
+void takeOverStandardStreams() {
+  (void)std::signal(SIGPIPE, SIG_IGN);
+  standardInput().takeOver();
+}
+
+void handBackStandardStreams() { standardInput().handBack(); }
 
 }  // namespace platform
 #else
-namespace platform {
-inline void ignoreBrokenPipe() {}
-inline void takeOverStandardInput() {}
-inline void handBackUnreadInput() {}
-}  // namespace platform
+// Elsewhere the standard streams stay as the C++ library made them.
+void platform::takeOverStandardStreams() {}
+void platform::handBackStandardStreams() {}
 #endif
-
-// x*y - z rounded once, as a correctly rounded fma(x, y, -z) gives it, for
-// whole numbers with |x| <= 2^33, |y| <= 2^31 and |z| <= 2^64. Not std::fma:
-// some C libraries' fma rounds more than once (MinGW-w64's does). x and y
-// are split into 16-bit limbs and z into 32-bit ones, so that every product
-// and sum before the last is a whole number below 2^53, and exact.
-inline double productMinus(double x, double y, double z) {
-  constexpr double k16 = 65536.0;
-  constexpr double k32 = 4294967296.0;
-  const double x1 = std::floor(x / k16);
-  const double x0 = x - x1 * k16;
-  const double y1 = std::floor(y / k16);
-  const double y0 = y - y1 * k16;
-  const double z1 = std::floor(z / k32);
-  const double z0 = z - z1 * k32;
-  const double high = x1 * y1 - z1;  // in units of 2^32
-  const double low = (x1 * y0 + x0 * y1) * k16 + x0 * y0 - z0;
-  return high * k32 + low;
-}
-
-class QuadraticEquation {
- public:
-  QuadraticEquation(double _a, double _b, double _c) : a(_a), b(_b), c(_c) {
-    if (a == 0.0) {
-      std::cout << "Constructor: Warning - coefficient a is zero! Cannot resolve roots."
-                << std::endl;
-    }
-  }
-
-  // b*b - 4*a*c, or -1 when a is zero. The rounding error of (4*a)*c is
-  // recovered exactly and added back, so that for 32-bit coefficients the
-  // result is exact whenever |b*b - 4*a*c| < 2^53: it is zero only for a true
-  // double root and its sign is always right.
-  double getDiscriminant() const {
-    if (a == 0.0) {
-      return -1.0;
-    }
-    const double a4 = 4.0 * a;
-    const double w = a4 * c;
-    const double e = productMinus(-a4, c, -w);  // w - 4ac, exact
-    const double f = productMinus(b, b, w);
-    return f + e;
-  }
-
-  // The root taken with +sqrt(D). When b > 0 the textbook form subtracts
-  // nearly equal numbers, so the equivalent 2c / (-b - sqrt(D)) is used.
-  double getRoot1() const {
-    const double d = getDiscriminant();
-    if (d < 0.0) {
-      return 0.0;
-    }
-    const double s = std::sqrt(d);
-    if (d > 0.0 && c != 0.0 && b > 0.0) {
-      return (2.0 * c) / (-b - s);
-    }
-    return (s - b) / (2.0 * a);
-  }
-
-  // The root taken with -sqrt(D); the mirror image of getRoot1 for b < 0.
-  double getRoot2() const {
-    const double d = getDiscriminant();
-    if (d < 0.0) {
-      return 0.0;
-    }
-    const double s = std::sqrt(d);
-    if (d > 0.0 && c != 0.0 && b < 0.0) {
-      return (2.0 * c) / (s - b);
-    }
-    return (-b - s) / (2.0 * a);
-  }
-
- private:
-  double a, b, c;
-};
-
-int main() {
-  platform::ignoreBrokenPipe();
-
-  // Own buffers instead of a round trip through C stdio for every character.
-  // std::cin stays tied to std::cout, and every line still ends in a flush;
-  // standard input gives up only what extraction consumed.
-  std::ios_base::sync_with_stdio(false);
-  platform::takeOverStandardInput();
-
-  int a = 2;
-  int b = 3;
-  int c = -4;
-
-  std::cout << "Please enter 3 values (separated by spaces) and hit return: " << std::flush;
-  std::cin >> a >> b >> c;
-
-  const QuadraticEquation q(a, b, c);
-  const double d = q.getDiscriminant();
-  std::cout << "The Descriminant for a,b,c = (" << a << ", " << b << ", " << c << ") = " << d
-            << std::endl;
-
-  if (d == 0.0) {
-    std::cout << "There is only ONE ROOT for a,b,c = (" << a << ", " << b << ", " << c
-              << "): x = " << q.getRoot1() << std::endl;
-  } else if (d > 0.0) {
-    std::cout << "Root 1 of a,b,c = (" << a << ", " << b << ", " << c << "): x1 = " << q.getRoot1()
-              << std::endl;
-    std::cout << "Root 2 of a,b,c = (" << a << ", " << b << ", " << c << "): x2 = " << q.getRoot2()
-              << std::endl;
-  } else {
-    std::cout << "The quadratic equation with a,b,c = (" << a << ", " << b << ", " << c
-              << ") has no real roots" << std::endl;
-  }
-  platform::handBackUnreadInput();
-  return 0;
-}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compiles the program's source with each set of flags and checks that it
 # builds, or that it is refused with the message that says why:
-#   check_fp_guard.sh SOURCE CXX 'FLAGS:EXPECTED'...
+#   check_compile.sh SOURCE CXX 'FLAGS:EXPECTED'...
 # EXPECTED is `builds`, `ieee` (fast-math and its parts) or `excess`
 # (intermediates wider than double).
 set -u
