@@ -19,12 +19,12 @@
 // The standard streams' plumbing, which depends on the platform. It is
 // defined after main, so that the program reads from the top.
 namespace platform {
-// Output errors are ignored and the exit status is always 0, so a reader
-// that goes away must make writes fail, not end the process; and standard
-// input gets the program's own buffer, which gives up only what extraction
-// consumed.
+// Gives std::cin and std::cout buffers of the program's own: the input's
+// gives up only what extraction consumed, and the output's writes the whole
+// answer to any kind of output that can take it. Output errors are ignored
+// and the exit status is always 0, so no failed write may end the process.
 void takeOverStandardStreams();
-// Hands unread input back to whoever reads standard input next.
+// Flushes the output, and hands unread input back to whoever reads next.
 void handBackStandardStreams();
 }  // namespace platform
 
@@ -154,6 +154,76 @@ int main() {
 namespace platform {
 namespace {
 
+// Repeats a call on descriptor `fd` while it is interrupted, or while a
+// non-blocking `fd` is not ready for `events` yet. Its flags belong to the
+// parent's open file too, so they are left alone and poll waits instead.
+// Returns what the call returned, or -1 with errno set.
+template <class Call>
+ssize_t whenReady(int fd, short events, Call call) {
+  for (;;) {
+    const ssize_t n = call();
+    if (n >= 0) return n;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{fd, events, 0};
+      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+    } else if (errno != EINTR) {
+      return n;
+    }
+  }
+}
+
+// Standard output for std::cout. Each flush writes what the buffer holds in
+// one write call where the output takes it whole, as the C++ library's own
+// file buffer does; a partial write goes on from where it stopped, and a
+// non-blocking output that is full is waited for, so that the answer
+// arrives whole. Any other error drops the rest, and the stream goes bad as
+// it would have.
+class StandardOutput final : public std::streambuf {
+ public:
+  void takeOver() {
+    setp(buffer_, buffer_ + sizeof buffer_);
+    previous_ = std::cout.rdbuf(this);
+  }
+
+  void handBack() {
+    (void)sync();
+    std::cout.rdbuf(previous_);
+  }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!writeOut()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+
+  int sync() override { return writeOut() ? 0 : -1; }
+
+ private:
+  // Writes out the buffer and empties it; false if the output failed.
+  bool writeOut() {
+    const char* next = pbase();
+    while (next < pptr()) {
+      const auto size = static_cast<std::size_t>(pptr() - next);
+      const ssize_t n = whenReady(1, POLLOUT, [next, size] { return ::write(1, next, size); });
+      if (n <= 0) break;
+      next += n;
+    }
+    const bool written = next == pptr();
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return written;
+  }
+
+  // A line is far shorter; no more than PIPE_BUF, so that a pipe takes a
+  // flushed line in one piece.
+  // cppcheck-suppress uninitMemberVarPrivate ; written before it is read
+  char buffer_[512];
+  std::streambuf* previous_ = nullptr;
+};
+
 // Standard input for std::cin. It reads ahead in blocks, as a fast reader
 // must, yet a run takes from standard input only what extraction consumed,
 // so that the next reader, often the next run, gets the rest:
@@ -217,20 +287,9 @@ class StandardInput final : public std::streambuf {
  private:
   enum class Peek { None, Pipe, Socket };
 
-  // Repeats a call on standard input while it is interrupted, or while a
-  // non-blocking standard input has nothing yet.
   template <class Call>
   static ssize_t onStandardInput(Call call) {
-    for (;;) {
-      const ssize_t n = call();
-      if (n >= 0) return n;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd in{0, POLLIN, 0};
-        (void)::poll(&in, 1, -1);
-      } else if (errno != EINTR) {
-        return n;
-      }
-    }
+    return whenReady(0, POLLIN, call);
   }
 
   // Reads into the buffer what standard input holds next, peeking where the
@@ -298,14 +357,28 @@ StandardInput& standardInput() {
   return input;
 }
 
+StandardOutput& standardOutput() {
+  static StandardOutput output;
+  return output;
+}
+
 }  // namespace
 
 void takeOverStandardStreams() {
+  // A reader that went away and a file-size limit both fail the write, so
+  // the run goes on to exit 0 instead of being ended by the signal.
   (void)std::signal(SIGPIPE, SIG_IGN);
+#if defined(SIGXFSZ)
+  (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  standardOutput().takeOver();
   standardInput().takeOver();
 }
 
-void handBackStandardStreams() { standardInput().handBack(); }
+void handBackStandardStreams() {
+  standardOutput().handBack();
+  standardInput().handBack();
+}
 
 }  // namespace platform
 #else

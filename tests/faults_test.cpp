@@ -1,6 +1,6 @@
-// Whatever arrives on standard input and whatever becomes of standard output,
-// the run ends with status 0, writes nothing to standard error, and loses
-// nothing of the dialogue.
+// Whatever arrives on standard input, the run ends with status 0, writes
+// nothing to standard error, and loses nothing of the dialogue. (What becomes
+// of standard output is output_test.cpp's.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +20,7 @@ struct Fault {
   Setup setup;
   std::string (*input)();
   bool endless;
-  std::string after_prompt;  // empty when standard output goes nowhere we can read
+  std::string after_prompt;
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
@@ -34,11 +34,6 @@ std::string hugeFirstValue() { return std::string(k64MiB, '7') + " 1 1\n"; }
 Setup from(Stdin in) {
   Setup setup;
   setup.in = in;
-  return setup;
-}
-Setup into(Stdout out) {
-  Setup setup;
-  setup.out = out;
   return setup;
 }
 Setup withArgs(std::vector<std::string> args) {
@@ -59,7 +54,7 @@ TEST_P(Faults, RunCompletesWithNothingLost) {
   EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, f.after_prompt.empty() ? "" : kPrompt + f.after_prompt);
+  EXPECT_EQ(result.out, kPrompt + f.after_prompt);
 }
 
 const Fault kFaults[] = {
@@ -72,9 +67,6 @@ const Fault kFaults[] = {
     {"StdinClosed", from(Stdin::Closed), nothing, false, kInitial},
     {"StdinIsADirectory", from(Stdin::Directory), nothing, false, kInitial},
     {"StdinAtEndAtOnce", {}, nothing, false, kInitial},
-    {"StdoutIsDevFull", into(Stdout::DevFull), plain, false, ""},
-    {"StdoutClosed", into(Stdout::Closed), plain, false, ""},
-    {"StdoutReaderAlreadyGone", into(Stdout::ReaderGone), plain, false, ""},
     {"EndlessProducerStopsAfterThreeValues", {}, ones, true, noRoots("1, 1, 1", "-3")},
     {"HelpArgumentIgnored", withArgs({"--help"}), plain, false, kPlain},
     {"VersionArgumentIgnored", withArgs({"-v"}), plain, false, kPlain},

@@ -76,6 +76,10 @@ int openFifo(int& writer) {
 
 std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
   storage.clear();
+  if (setup.file_size_limit) {
+    storage.insert(storage.end(),
+                   {"prlimit", "--fsize=" + std::to_string(*setup.file_size_limit), "--"});
+  }
   if (!setup.script.empty()) storage.insert(storage.end(), {"/bin/sh", "-c", setup.script, "sh"});
   storage.insert(storage.end(), kProgramCommand.begin(), kProgramCommand.end());
   storage.insert(storage.end(), setup.args.begin(), setup.args.end());
@@ -120,6 +124,45 @@ std::string fromTextMode(const std::string& out) {
   return lf;
 }
 
+// Fills the output that `fd` writes into with '#' until it has room for only
+// `room` more bytes (0: until it is full). Returns the number of bytes.
+std::size_t fillOutput(int fd, std::size_t room) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  setNonblocking(fd, true);
+  std::size_t filled = 0;
+  if (room == 0) {
+    const std::string chunk(4096, '#');
+    for (ssize_t w = 0; (w = ::write(fd, chunk.data(), chunk.size())) > 0;) {
+      filled += static_cast<std::size_t>(w);
+    }
+    if (errno != EAGAIN) fail("fill standard output");
+  } else {
+    // A pipe's last page then has `room` bytes free, where short writes go.
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    if (capacity < 0 || static_cast<std::size_t>(capacity) <= room) fail("F_GETPIPE_SZ");
+    const std::string filler(static_cast<std::size_t>(capacity) - room, '#');
+    if (::write(fd, filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+      fail("fill standard output");
+    }
+    filled = filler.size();
+  }
+  if (::fcntl(fd, F_SETFL, flags) != 0) fail("fcntl");
+  return filled;
+}
+
+// The whole of a file's contents.
+std::string contentsOf(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("open " + path);
+  char buf[4096];
+  for (ssize_t r = 0; (r = ::read(fd, buf, sizeof buf)) > 0;) {
+    text.append(buf, static_cast<std::size_t>(r));
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::string nameOf(Stdin kind) {
@@ -140,29 +183,19 @@ std::string nameOf(Stdin kind) {
   return "Unknown";
 }
 
-Child::Child(const Setup& setup) {
-  (void)kSigpipeIgnored;
-  int in_pipe[2] = {-1, -1};
-  int out_pipe[2] = {-1, -1};
-  int err_pipe[2];
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
-  err_ = err_pipe[0];
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+// Connects standard input as `setup` says: sets child_in_ (kept to read its
+// flags) and in_, where the test writes.
+void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
+  int ends[2] = {-1, -1};
   switch (setup.in) {
     case Stdin::Pipe:
-      if (::pipe2(in_pipe, O_CLOEXEC) != 0) fail("pipe");
-      child_in_ = in_pipe[0];
-      in_ = in_pipe[1];
+      if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
       break;
     case Stdin::Fifo:
       child_in_ = openFifo(in_);
       break;
     case Stdin::Socket:
-      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pipe) != 0) fail("socketpair");
-      child_in_ = in_pipe[0];
-      in_ = in_pipe[1];
+      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
       break;
     case Stdin::Closed:
       break;
@@ -173,7 +206,10 @@ Child::Child(const Setup& setup) {
       child_in_ = ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC);
       break;
   }
-  in_pipe[0] = -1;
+  if (ends[0] >= 0) {
+    child_in_ = ends[0];
+    in_ = ends[1];
+  }
   if (setup.in != Stdin::Closed && child_in_ < 0) fail("standard input");
   if (setup.nonblocking && child_in_ >= 0) setNonblocking(child_in_, true);
   if (child_in_ >= 0) {
@@ -181,32 +217,70 @@ Child::Child(const Setup& setup) {
   } else {
     posix_spawn_file_actions_addclose(&actions, 0);
   }
+}
+
+// Connects standard output as `setup` says: sets out_, where the test reads,
+// and returns the child's end of a pipe or socket (-1 for the other kinds).
+int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
+  int ends[2] = {-1, -1};
   switch (setup.out) {
     case Stdout::Pipe:
     case Stdout::ReaderGone:
-      if (::pipe2(out_pipe, O_CLOEXEC) != 0) fail("pipe");
-      posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-      if (setup.out == Stdout::ReaderGone) {
-        closeFd(out_pipe[0]);
-      } else {
-        out_ = out_pipe[0];
-      }
+      if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
       break;
+    case Stdout::Socket:
+    case Stdout::Packets: {
+      const int type = setup.out == Stdout::Socket ? SOCK_STREAM : SOCK_SEQPACKET;
+      if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
+      packets_ = setup.out == Stdout::Packets;
+      break;
+    }
+    case Stdout::File: {
+      out_file_ = scratchDir() + "/quadratic-output-XXXXXX";
+      const int fd = ::mkstemp(out_file_.data());
+      if (fd < 0) fail("mkstemp " + out_file_);
+      ::close(fd);
+      posix_spawn_file_actions_addopen(&actions, 1, out_file_.c_str(), O_WRONLY | O_TRUNC, 0);
+      return -1;
+    }
     case Stdout::Closed:
       posix_spawn_file_actions_addclose(&actions, 1);
-      break;
+      return -1;
     case Stdout::DevFull:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-      break;
+      return -1;
   }
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  if (setup.out_room) filler_ = fillOutput(ends[1], *setup.out_room);
+  if (setup.out_nonblocking) setNonblocking(ends[1], true);
+  if (setup.out == Stdout::ReaderGone) {
+    ::close(ends[0]);
+  } else {
+    out_ = ends[0];
+  }
+  return ends[1];
+}
+
+Child::Child(const Setup& setup) {
+  (void)kSigpipeIgnored;
+  int err_pipe[2];
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
+  err_ = err_pipe[0];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  openInput(setup, actions);
+  const int child_out = openOutput(setup, actions);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
 
-  // The child starts with the default SIGPIPE action, as from a shell.
+  // The child starts with the default actions of the signals that failed
+  // writes raise, as from a shell.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
@@ -216,8 +290,13 @@ Child::Child(const Setup& setup) {
   const int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (in_pipe[0] >= 0) ::close(in_pipe[0]);
-  if (out_pipe[1] >= 0) ::close(out_pipe[1]);
+  // A non-blocking output stays open here, so that its flags can be read
+  // once the program is done with it.
+  if (setup.out_nonblocking) {
+    child_out_ = child_out;
+  } else if (child_out >= 0) {
+    ::close(child_out);
+  }
   ::close(err_pipe[1]);
   if (rc != 0) {
     errno = rc;
@@ -228,6 +307,7 @@ Child::Child(const Setup& setup) {
   piece_ = setup.piece;
   pause_ = setup.pause;
   next_write_ = Clock::now() + setup.delay;
+  read_out_at_ = Clock::now() + setup.out_delay;
 }
 
 Child::~Child() {
@@ -237,8 +317,10 @@ Child::~Child() {
   }
   closeFd(in_);
   closeFd(child_in_);
+  closeFd(child_out_);
   closeFd(out_);
   closeFd(err_);
+  if (!out_file_.empty()) ::unlink(out_file_.c_str());
 }
 
 void Child::closeInput() { closeFd(in_); }
@@ -257,15 +339,33 @@ void Child::feed(const std::string& input, bool endless) {
   if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input.size())) closeInput();
 }
 
-// Appends what is ready on `fd` to `into`; closes `fd` at its end.
-static void drain(int& fd, std::string& into) {
+// Appends what is ready on `fd` to `into`, and to `writes` as one record
+// where it is given; closes `fd` at its end.
+static void drain(int& fd, std::string& into, std::vector<std::string>* writes = nullptr) {
   char buf[65536];
   const ssize_t r = ::read(fd, buf, sizeof buf);
   if (r > 0) {
     into.append(buf, static_cast<std::size_t>(r));
+    if (writes != nullptr) writes->emplace_back(buf, static_cast<std::size_t>(r));
   } else if (r == 0 || errno != EINTR) {
     closeFd(fd);
   }
+}
+
+// Sets up `fds` to wait for what is due: feeding the input (after the delay,
+// then the pause after each piece), reading the output (after its delay),
+// and reading standard error. Returns how long poll may wait.
+int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) const {
+  const auto now = Clock::now();
+  const bool writing = feeding && in_ >= 0;
+  const bool reading = now >= read_out_at_;
+  fds[0] = {writing && now >= next_write_ ? in_ : -1, POLLOUT, 0};
+  fds[1] = {reading ? out_ : -1, POLLIN, 0};
+  fds[2] = {err_, POLLIN, 0};
+  int timeout = remainingMs(deadline);
+  if (writing && now < next_write_) timeout = std::min(timeout, remainingMs(next_write_) + 1);
+  if (!reading) timeout = std::min(timeout, remainingMs(read_out_at_) + 1);
+  return timeout;
 }
 
 // One poll loop for everything: feeding input, draining both outputs. Returns
@@ -274,21 +374,25 @@ bool Child::pump(const std::string* input, bool endless, std::size_t want_out,
                  Clock::time_point deadline) {
   while (out_ >= 0 || err_ >= 0) {
     if (want_out != 0 && result_.out.size() >= want_out) return true;
-    // Input waits for its time: the delay, then the pause after each piece.
-    const bool waiting = input != nullptr && in_ >= 0 && Clock::now() < next_write_;
-    const bool feeding = input != nullptr && in_ >= 0 && !waiting;
-    pollfd fds[3] = {{feeding ? in_ : -1, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    int timeout = remainingMs(deadline);
-    if (waiting) timeout = std::min(timeout, remainingMs(next_write_) + 1);
-    const int ready = ::poll(fds, 3, timeout);
+    pollfd fds[3];
+    const int ready = ::poll(fds, 3, due(fds, input != nullptr, deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
     if (ready == 0 && Clock::now() >= deadline) return false;
     if (fds[0].revents != 0) feed(*input, endless);
-    if (fds[1].revents != 0) drain(out_, result_.out);
+    if (fds[1].revents != 0) drain(out_, result_.out, packets_ ? &result_.writes : nullptr);
     if (fds[2].revents != 0) drain(err_, result_.err);
+    if (err_ < 0) releaseOutput();
   }
   return true;
+}
+
+// Standard error ends when the program is gone: the flags of a non-blocking
+// output are final then, and the output may end too.
+void Child::releaseOutput() {
+  if (child_out_ < 0) return;
+  result_.stdout_flags = ::fcntl(child_out_, F_GETFL);
+  closeFd(child_out_);
 }
 
 const std::string& Child::awaitOutput(std::size_t count, Millis timeout) {
@@ -303,6 +407,14 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
   closeInput();
   reap(pid_, result_, result_.timed_out ? Clock::now() : deadline);
   if (child_in_ >= 0) result_.stdin_flags = ::fcntl(child_in_, F_GETFL);
+  if (!out_file_.empty()) result_.out = contentsOf(out_file_);
+  if (filler_ != 0) {
+    if (result_.out.compare(0, filler_, std::string(filler_, '#')) != 0) {
+      result_.out.insert(0, "[the filler did not come first]");
+    } else {
+      result_.out.erase(0, filler_);
+    }
+  }
   if (kTextModeLineBreaks) result_.out = fromTextMode(result_.out);
   return result_;
 }

@@ -2,7 +2,11 @@
 // behind pipes or a pseudo-terminal, with a deadline on every wait.
 #pragma once
 
+#include <poll.h>
+#include <spawn.h>
+
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,8 +18,10 @@ inline constexpr Millis kDefaultTimeout{10000};
 
 // What the child's standard input and output are connected to. The input is
 // written through a pipe, a named pipe or a stream socket (a socketpair).
+// The output is read from a pipe, a stream socket, a seqpacket socket (one
+// record per write call, Outcome::writes) or a scratch file.
 enum class Stdin { Pipe, Fifo, Socket, Closed, Directory, File };
-enum class Stdout { Pipe, Closed, DevFull, ReaderGone };
+enum class Stdout { Pipe, Socket, Packets, File, Closed, DevFull, ReaderGone };
 
 // "Pipe", "NamedPipe", ...: for test names and messages.
 std::string nameOf(Stdin kind);
@@ -37,6 +43,16 @@ struct Setup {
   Millis delay{0};
   std::size_t piece = 0;
   Millis pause{0};
+  // Standard output's open file is non-blocking, as a parent may leave it.
+  bool out_nonblocking = false;
+  // Before the start, a pipe or socket on standard output is filled with
+  // filler so that it has room for only `out_room` more bytes (0: full; a
+  // socket can only be full). Outcome::out leaves the filler out.
+  std::optional<std::size_t> out_room;
+  // The test starts reading standard output this long after the start.
+  Millis out_delay{0};
+  // The program's file-size limit (RLIMIT_FSIZE) in bytes, set by prlimit(1).
+  std::optional<unsigned long long> file_size_limit;
 };
 
 struct Outcome {
@@ -47,8 +63,12 @@ struct Outcome {
   int signal = 0;       // terminating signal otherwise
   bool timed_out = false;
   // The status flags (F_GETFL) of standard input's open file after the run,
-  // or -1 where there is none or the test cannot see it.
+  // or -1 where there is none or the test cannot see it; the same for
+  // standard output's, where it is non-blocking.
   int stdin_flags = -1;
+  int stdout_flags = -1;
+  // With Stdout::Packets: what each write call wrote.
+  std::vector<std::string> writes;
 };
 
 // A running program. The destructor kills it if it is still running.
@@ -70,18 +90,27 @@ class Child {
  private:
   bool pump(const std::string* input, bool endless, std::size_t want_out,
             std::chrono::steady_clock::time_point deadline);
+  int due(pollfd (&fds)[3], bool feeding, std::chrono::steady_clock::time_point deadline) const;
+  void openInput(const Setup& setup, posix_spawn_file_actions_t& actions);
+  int openOutput(const Setup& setup, posix_spawn_file_actions_t& actions);
   void feed(const std::string& input, bool endless);
   void closeInput();
+  void releaseOutput();
 
   int pid_ = -1;
-  int in_ = -1;        // where the test writes the input
-  int child_in_ = -1;  // the child's standard input, kept to read its flags
+  int in_ = -1;         // where the test writes the input
+  int child_in_ = -1;   // the child's standard input, kept to read its flags
+  int child_out_ = -1;  // the same for a non-blocking standard output
   int out_ = -1;
   int err_ = -1;
   std::size_t written_ = 0;
   std::size_t piece_ = 0;
   Millis pause_{0};
   std::chrono::steady_clock::time_point next_write_;
+  std::chrono::steady_clock::time_point read_out_at_;
+  std::size_t filler_ = 0;  // bytes put into standard output before the start
+  bool packets_ = false;
+  std::string out_file_;  // standard output's scratch file, with Stdout::File
   Outcome result_;
 };
 

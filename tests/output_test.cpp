@@ -1,0 +1,121 @@
+// Whatever standard output is, it gets the whole answer, exactly once, or as
+// much of it as it can hold; the run still ends with status 0, writes
+// nothing to standard error, and leaves a non-blocking output's flags alone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogue_text.hpp"
+#include "program.hpp"
+
+namespace quadratic_test {
+namespace {
+
+const std::string kInput = "1 -3 2\n";
+const std::string kAnswer = kPrompt + twoRoots("1, -3, 2", "1", "2", "1");
+constexpr std::size_t kWhole = std::string::npos;
+constexpr Millis kLate{500};
+
+struct OutputKind {
+  const char* name;
+  Setup setup;
+  std::size_t received;  // how much of the answer arrives (kWhole: all of it)
+  bool readable = true;  // false where nothing can be read back
+};
+
+void PrintTo(const OutputKind& k, std::ostream* os) { *os << k.name; }
+
+Setup into(Stdout out) {
+  Setup setup;
+  setup.out = out;
+  return setup;
+}
+
+Setup readLate(Setup setup) {
+  setup.out_delay = kLate;
+  return setup;
+}
+
+// A parent left the output non-blocking and filled it so that it has room
+// for only `room` bytes (0: none), and drains it only later.
+Setup nonBlockingAndFull(Stdout out, std::size_t room) {
+  Setup setup = readLate(into(out));
+  setup.out_nonblocking = true;
+  setup.out_room = room;
+  return setup;
+}
+
+Setup limitedTo(unsigned long long bytes) {
+  Setup setup = into(Stdout::File);
+  setup.file_size_limit = bytes;
+  return setup;
+}
+
+// What every run must show, whatever became of its output.
+void expectCleanExit(const Outcome& result) {
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+class EveryKindOfOutput : public testing::TestWithParam<OutputKind> {};
+
+TEST_P(EveryKindOfOutput, GetsTheWholeAnswerOrAllThatFits) {
+  const OutputKind& k = GetParam();
+  const Outcome result = Child(k.setup).finish(kInput);
+  expectCleanExit(result);
+  if (k.readable) {
+    EXPECT_EQ(result.out, kAnswer.substr(0, k.received));
+  }
+  if (k.setup.out_nonblocking) {
+    const bool still = result.stdout_flags != -1 && (result.stdout_flags & O_NONBLOCK) != 0;
+    EXPECT_TRUE(still) << "the program cleared O_NONBLOCK";
+  }
+}
+
+const OutputKind kOutputKinds[] = {
+    {"File", into(Stdout::File), kWhole},
+    {"Pipe", into(Stdout::Pipe), kWhole},
+    {"PipeReadLate", readLate(into(Stdout::Pipe)), kWhole},
+    {"Socket", into(Stdout::Socket), kWhole},
+    {"NonBlockingFullPipe", nonBlockingAndFull(Stdout::Pipe, 0), kWhole},
+    {"NonBlockingPipeWithRoomForThePromptOnly", nonBlockingAndFull(Stdout::Pipe, kPrompt.size()),
+     kWhole},
+    {"NonBlockingFullSocket", nonBlockingAndFull(Stdout::Socket, 0), kWhole},
+    {"FileSizeLimitOfZero", limitedTo(0), 0},
+    {"FileSizeLimitThatCutsTheAnswer", limitedTo(100), 100},
+    {"DevFull", into(Stdout::DevFull), 0, false},
+    {"Closed", into(Stdout::Closed), 0, false},
+    {"ReaderAlreadyGone", into(Stdout::ReaderGone), 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, EveryKindOfOutput, testing::ValuesIn(kOutputKinds),
+                         [](const testing::TestParamInfo<OutputKind>& info) {
+                           return info.param.name;
+                         });
+
+// Each line reaches the output whole, in one write call of its own, and the
+// prompt in one before it, the class's warning line included: a reader sees
+// no line cut in two.
+TEST(Output, EachLineIsOneWrite) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {kInput,
+       {kPrompt, discriminant("1, -3, 2", "1"), "Root 1 of a,b,c = (1, -3, 2): x1 = 2\n",
+        "Root 2 of a,b,c = (1, -3, 2): x2 = 1\n"}},
+      {"0 1 2\n",
+       {kPrompt, kWarning, discriminant("0, 1, 2", "-1"),
+        "The quadratic equation with a,b,c = (0, 1, 2) has no real roots\n"}},
+  };
+  for (const auto& [input, writes] : cases) {
+    const Outcome result = Child(into(Stdout::Packets)).finish(input);
+    expectCleanExit(result);
+    EXPECT_EQ(result.writes, writes) << "input " << input;
+  }
+}
+
+}  // namespace
+}  // namespace quadratic_test
