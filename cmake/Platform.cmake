@@ -55,6 +55,26 @@ if(NOT QUADRATIC_DOUBLE_EVALUATION AND NOT MSVC)
   list(APPEND quadratic_strict_fp -msse2 -mfpmath=sse)
 endif()
 
+# The C++ standard library the program is built against, where the compiler
+# lets one choose (Clang's -stdlib): the clang preset takes LLVM's libc++, so
+# that CI covers libstdc++ with GCC and libc++ with Clang. Only the program:
+# the tests stay on the library that Debian's GoogleTest was built with.
+set(QUADRATIC_STDLIB "" CACHE STRING "Build the program against this C++ library (-stdlib=...)")
+set(quadratic_stdlib)
+if(QUADRATIC_STDLIB)
+  set(CMAKE_REQUIRED_FLAGS "-stdlib=${QUADRATIC_STDLIB}")
+  set(CMAKE_REQUIRED_LINK_OPTIONS "-stdlib=${QUADRATIC_STDLIB}")
+  check_cxx_source_compiles("#include <iostream>\nint main() { std::cout << 1; }"
+                            QUADRATIC_HAVE_STDLIB_${QUADRATIC_STDLIB})
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(NOT QUADRATIC_HAVE_STDLIB_${QUADRATIC_STDLIB})
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} cannot build against ${QUADRATIC_STDLIB}: for "
+                        "LLVM's libc++ install Debian's clang libc++-dev libc++abi-dev")
+  endif()
+  set(quadratic_stdlib -stdlib=${QUADRATIC_STDLIB})
+endif()
+
 # Adds `flag` to `list` when the compiler (kind COMPILE) or the linker (LINK)
 # takes it. The probe has what the hardening acts on (a local array, a string
 # function), so that a flag whose runtime support is missing fails here and
@@ -126,8 +146,9 @@ endif()
 # the platform can. Sets QUADRATIC_<target>_STATIC to what was done.
 function(quadratic_program target static)
   add_executable(${target} ${PROJECT_SOURCE_DIR}/src/main.cpp)
-  target_compile_options(${target} PRIVATE ${quadratic_strict_fp} ${quadratic_hardening_compile})
-  target_link_options(${target} PRIVATE ${quadratic_hardening_link})
+  target_compile_options(${target} PRIVATE ${quadratic_strict_fp} ${quadratic_hardening_compile}
+                                           ${quadratic_stdlib})
+  target_link_options(${target} PRIVATE ${quadratic_hardening_link} ${quadratic_stdlib})
   target_link_libraries(${target} PRIVATE quadratic_warnings)
   if(static AND quadratic_static_link)
     # CMake's own PIE support would append -pie, which undoes -static-pie.
