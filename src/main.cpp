@@ -28,12 +28,20 @@ void takeOverStandardStreams();
 void handBackStandardStreams();
 }  // namespace platform
 
-// x*y - z rounded once, as a correctly rounded fma(x, y, -z) gives it, for
-// whole numbers with |x| <= 2^33, |y| <= 2^31 and |z| <= 2^64. Not std::fma:
-// some C libraries' fma rounds more than once (MinGW-w64's does). x and y
-// are split into 16-bit limbs and z into 32-bit ones, so that every product
-// and sum before the last is a whole number below 2^53, and exact.
-inline double productMinus(double x, double y, double z) {
+// x*y - z for whole numbers with |x| <= 2^33, |y| <= 2^31 and |z| <= 2^64,
+// as the double nearest to it and the exact rest: value + error = x*y - z.
+// The value is what a correctly rounded fma(x, y, -z) gives, but std::fma
+// is not used: some C libraries' fma rounds more than once (MinGW-w64's
+// does). x and y are split into 16-bit limbs and z into 32-bit ones, so that
+// every product and sum before the last is a whole number below 2^53, and
+// exact; the last one's rounding error is recovered exactly (Knuth's
+// two-sum).
+struct Split {
+  double value;
+  double error;
+};
+
+inline Split productMinus(double x, double y, double z) {
   constexpr double k16 = 65536.0;
   constexpr double k32 = 4294967296.0;
   const double x1 = std::floor(x / k16);
@@ -42,9 +50,11 @@ inline double productMinus(double x, double y, double z) {
   const double y0 = y - y1 * k16;
   const double z1 = std::floor(z / k32);
   const double z0 = z - z1 * k32;
-  const double high = x1 * y1 - z1;  // in units of 2^32
+  const double high = (x1 * y1 - z1) * k32;
   const double low = (x1 * y0 + x0 * y1) * k16 + x0 * y0 - z0;
-  return high * k32 + low;
+  const double value = high + low;
+  const double low_part = value - high;
+  return {value, (high - (value - low_part)) + (low - low_part)};
 }
 
 class QuadraticEquation {
@@ -56,19 +66,21 @@ class QuadraticEquation {
     }
   }
 
-  // b*b - 4*a*c, or -1 when a is zero. The rounding error of (4*a)*c is
-  // recovered exactly and added back, so that for 32-bit coefficients the
-  // result is exact whenever |b*b - 4*a*c| < 2^53: it is zero only for a true
-  // double root and its sign is always right.
+  // b*b - 4*a*c correctly rounded, or -1 when a is zero. With w the rounded
+  // (4*a)*c, b*b - 4ac = f + (f's error + (w - 4ac)), all three exact. The two
+  // small terms are whole numbers below 2^12 in size, so their sum is exact
+  // too, and the one rounding is the last addition. The result is therefore
+  // exact whenever |b*b - 4*a*c| < 2^53: zero only for a true double root,
+  // and its sign always right.
   double getDiscriminant() const {
     if (a == 0.0) {
       return -1.0;
     }
     const double a4 = 4.0 * a;
     const double w = a4 * c;
-    const double e = productMinus(-a4, c, -w);  // w - 4ac, exact
-    const double f = productMinus(b, b, w);
-    return f + e;
+    const double e = productMinus(-a4, c, -w).value;  // w - 4ac, exact
+    const Split f = productMinus(b, b, w);
+    return f.value + (f.error + e);
   }
 
   // The root taken with +sqrt(D). When b > 0 the textbook form subtracts

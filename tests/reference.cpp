@@ -139,6 +139,12 @@ Int128 exactDiscriminant(const Coefficients& k) {
   return static_cast<Int128>(k.b) * k.b - 4 * static_cast<Int128>(k.a) * k.c;
 }
 
+double roundedDiscriminant(const Coefficients& k) {
+  Real d;
+  mpfr_set_str(d.get(), toDecimal(exactDiscriminant(k)).c_str(), 10, MPFR_RNDN);  // exact
+  return mpfr_get_d(d.get(), MPFR_RNDN);
+}
+
 std::string checkTranscript(const Coefficients& k, const std::string& out) {
   std::string rest = out;
   const std::string abc =

@@ -18,6 +18,9 @@ struct Coefficients {
 
 Int128 exactDiscriminant(const Coefficients& k);
 
+// b*b - 4ac correctly rounded to double (to nearest, ties to even).
+double roundedDiscriminant(const Coefficients& k);
+
 // Checks a program's whole standard output, prompt included, for a run that
 // held `k`: texts, order of lines, the branch taken by the exact sign of
 // b*b - 4ac, and every number equal to the true value rounded to six
