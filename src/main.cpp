@@ -155,6 +155,7 @@ int main() {
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,33 +242,42 @@ class StandardOutput final : public std::streambuf {
 // so that the next reader, often the next run, gets the rest:
 // - a pipe (Linux) is copied with tee(2) and a stream socket read with
 //   MSG_PEEK, which both leave the data in place; what extraction has gone
-//   past is then read for good;
-// - anything else is read outright. A file is put back at exit to where
-//   extraction stopped, as C stdio does; a terminal gives one typed line per
-//   read, so the rest of the line goes with the values and lines typed
-//   ahead stay for the shell.
-// A non-blocking standard input is waited for with poll: its flags belong to
-// the parent's open file too, so they are left alone.
+//   past is then read for good. A socket's peek offset (Linux), where the
+//   parent enabled one, is set to peek from the first unread byte, and left
+//   where the reads alone would have left it;
+// - a file is read outright, and put back at exit to where extraction
+//   stopped, as C stdio does. One opened for direct I/O (Linux) is read in
+//   aligned blocks from an aligned offset, as direct I/O demands;
+// - a terminal gives one typed line per read, so the rest of the line goes
+//   with the values and lines typed ahead stay for the shell. In
+//   non-canonical mode it gives whatever was typed, so it is read a byte at
+//   a time, and a read that finds nothing yet (VMIN 0) waits for more;
+// - anything else is read outright.
+// A non-blocking standard input is waited for (see whenReady).
 class StandardInput final : public std::streambuf {
  public:
   void takeOver() {
     struct stat st {};
     if (::fstat(0, &st) == 0) {
       if (S_ISSOCK(st.st_mode)) {
-        int type = 0;
-        socklen_t size = sizeof type;
-        peek_ = ::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM
-                    ? Peek::Socket
-                    : Peek::None;
+        source_ =
+            isStreamSocket() && peeksFromTheFirstUnreadByte() ? Source::Socket : Source::Plain;
+      } else if (S_ISCHR(st.st_mode)) {
+        termios mode{};
+        if (::tcgetattr(0, &mode) == 0 && (mode.c_lflag & ICANON) == 0) {
+          source_ = Source::RawTerminal;
+        }
       }
 #if defined(__linux__)
       if (S_ISFIFO(st.st_mode) && ::pipe2(copy_, O_CLOEXEC) == 0) {
-        peek_ = Peek::Pipe;
+        source_ = Source::Pipe;
         // What is peeked stays in the pipe until extraction is past it. Peek
         // at most half of what the pipe holds, so that the writer can fill
         // the other half meanwhile: a full pipe would make them take turns.
         const int capacity = ::fcntl(0, F_GETPIPE_SZ);
         if (capacity > 1) pipe_peek_ = std::min(pipe_peek_, static_cast<std::size_t>(capacity) / 2);
+      } else if (S_ISREG(st.st_mode) && (::fcntl(0, F_GETFL) & O_DIRECT) != 0) {
+        source_ = Source::DirectFile;
       }
 #endif
     }
@@ -283,6 +293,13 @@ class StandardInput final : public std::streambuf {
       // Relative, so that it also works past 2 GiB where off_t has 32 bits.
       (void)::lseek(0, -static_cast<off_t>(egptr() - gptr()), SEEK_CUR);
     }
+#if defined(__linux__)
+    if (peek_offset_ >= 0) {
+      const long long left = peek_offset_ > read_ ? peek_offset_ - read_ : 0;
+      const int offset = static_cast<int>(left);
+      (void)::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &offset, sizeof offset);
+    }
+#endif
     setg(buffer_, buffer_, buffer_);
     std::cin.rdbuf(previous_);
   }
@@ -291,41 +308,133 @@ class StandardInput final : public std::streambuf {
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (peeked_) take(egptr() - eback());  // extraction went past all of it
-    const std::ptrdiff_t n = fill();
-    setg(buffer_, buffer_, buffer_ + (n > 0 ? n : 0));
-    return n > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    const Bytes got = fill();
+    if (got.end <= got.begin) {
+      setg(buffer_, buffer_, buffer_);
+      return traits_type::eof();
+    }
+    setg(buffer_, buffer_ + got.begin, buffer_ + got.end);
+    return traits_type::to_int_type(*gptr());
   }
 
  private:
-  enum class Peek { None, Pipe, Socket };
+  enum class Source {
+    Plain,
+    Socket,
+    RawTerminal,
+#if defined(__linux__)
+    Pipe,
+    DirectFile,
+#endif
+  };
+
+  // Where in the buffer a fill put the bytes: [begin, end).
+  struct Bytes {
+    std::ptrdiff_t begin;
+    std::ptrdiff_t end;
+  };
 
   template <class Call>
   static ssize_t onStandardInput(Call call) {
     return whenReady(0, POLLIN, call);
   }
 
-  // Reads into the buffer what standard input holds next, peeking where the
-  // source allows it. Returns the count, 0 at the end, or -1.
-  ssize_t fill() {
-    peeked_ = true;
+  static bool isStreamSocket() {
+    int type = 0;
+    socklen_t size = sizeof type;
+    return ::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM;
+  }
+
+  // Whether a peek at the stream socket on standard input starts at its
+  // first unread byte. A peek starts at the socket's peek offset where one
+  // is enabled, and moves it on; it is then set to 0, and its old value kept
+  // for the hand-back. A socket that has no peek offset peeks from the start.
+  bool peeksFromTheFirstUnreadByte() {
 #if defined(__linux__)
-    if (peek_ == Peek::Pipe) {
-      const ssize_t n = onStandardInput([this] { return ::tee(0, copy_[1], pipe_peek_, 0); });
-      if (n >= 0) return n == 0 ? 0 : drainCopy(n);
+    int offset = -1;
+    socklen_t size = sizeof offset;
+    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) != 0) {
+      return errno == EOPNOTSUPP || errno == ENOPROTOOPT;
     }
+    if (offset < 0) return true;  // not enabled
+    const int first = 0;
+    if (::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) != 0) return false;
+    peek_offset_ = offset;
 #endif
-    if (peek_ == Peek::Socket) {
-      const ssize_t n =
-          onStandardInput([this] { return ::recv(0, buffer_, sizeof buffer_, MSG_PEEK); });
-      if (n >= 0) return n;
+    return true;
+  }
+
+  // Reads into the buffer what standard input holds next, peeking where the
+  // source allows it. At the end of the input or on an error, end <= begin.
+  Bytes fill() {
+    peeked_ = true;
+    switch (source_) {
+      case Source::Socket: {
+        const ssize_t n =
+            onStandardInput([this] { return ::recv(0, buffer_, sizeof buffer_, MSG_PEEK); });
+        if (n >= 0) return {0, n};
+        break;
+      }
+      case Source::RawTerminal:
+        peeked_ = false;
+        return {0, readRawTerminal()};
+#if defined(__linux__)
+      case Source::Pipe: {
+        const ssize_t n = onStandardInput([this] { return ::tee(0, copy_[1], pipe_peek_, 0); });
+        if (n >= 0) return {0, n == 0 ? 0 : drainCopy(n)};
+        break;
+      }
+      case Source::DirectFile:
+        peeked_ = false;
+        return fillDirect();
+#endif
+      case Source::Plain:
+        break;
     }
     // No peeking here, or none after all: read like any other reader.
-    peek_ = Peek::None;
+    source_ = Source::Plain;
     peeked_ = false;
-    return onStandardInput([this] { return ::read(0, buffer_, sizeof buffer_); });
+    return {0, readForGood(sizeof buffer_)};
+  }
+
+  ssize_t readForGood(std::size_t count) {
+    const ssize_t n = onStandardInput([this, count] { return ::read(0, buffer_, count); });
+#if defined(__linux__)
+    if (n > 0) read_ += n;
+#endif
+    return n;
+  }
+
+  // A non-canonical terminal, a byte at a time. A read that gives nothing
+  // while the terminal is still there (VMIN 0) is no end: wait for typing.
+  ssize_t readRawTerminal() {
+    for (bool hung_up = false;;) {
+      const ssize_t n = readForGood(1);
+      if (n != 0 || hung_up) return n;
+      pollfd typed{0, POLLIN, 0};
+      if (::poll(&typed, 1, -1) < 0 && errno != EINTR) return -1;
+      hung_up = (typed.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
   }
 
 #if defined(__linux__)
+  // A file opened for direct I/O: a read must start at an aligned offset and
+  // go into an aligned buffer, in whole blocks. So it reads from the block
+  // boundary at or before the offset, and the bytes begin inside the buffer.
+  Bytes fillDirect() {
+    const off_t at = ::lseek(0, 0, SEEK_CUR);
+    if (at < 0) return {0, readForGood(sizeof buffer_)};
+    const auto skip = static_cast<std::ptrdiff_t>(at % static_cast<off_t>(kAlignment));
+    if (skip != 0 && ::lseek(0, -static_cast<off_t>(skip), SEEK_CUR) < 0) return {0, -1};
+    const ssize_t n = onStandardInput([this] { return ::read(0, buffer_, sizeof buffer_); });
+    if (n < skip) {
+      // An error, or a file cut short: the offset goes back to where it was.
+      (void)::lseek(0, static_cast<off_t>(skip - (n > 0 ? n : 0)), SEEK_CUR);
+      return {0, -1};
+    }
+    return {skip, n};
+  }
+
   // Moves the `count` bytes that tee put into the copy into the buffer.
   ssize_t drainCopy(ssize_t count) {
     ssize_t got = 0;
@@ -337,7 +446,7 @@ class StandardInput final : public std::streambuf {
         break;
       }
     }
-    if (got < count) peek_ = Peek::None;  // the copy is out of step: stop using it
+    if (got < count) source_ = Source::Plain;  // the copy is out of step: stop using it
     return got;
   }
 #endif
@@ -345,21 +454,25 @@ class StandardInput final : public std::streambuf {
   // Reads `count` peeked bytes from standard input for good.
   void take(std::ptrdiff_t count) {
     while (count > 0) {
-      const ssize_t r = onStandardInput(
-          [this, count] { return ::read(0, buffer_, static_cast<std::size_t>(count)); });
+      const ssize_t r = readForGood(static_cast<std::size_t>(count));
       if (r <= 0) break;
       count -= r;
     }
   }
 
   static constexpr std::size_t kBlock = std::size_t{64} << 10;  // a pipe's default capacity
+  // What direct I/O needs of the buffer's address, of a read's offset and of
+  // its length: the page size, which no device's logical block exceeds.
+  static constexpr std::size_t kAlignment = 4096;
   // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
-  char buffer_[kBlock];
+  alignas(kAlignment) char buffer_[kBlock];
 #if defined(__linux__)
   int copy_[2] = {-1, -1};  // the pipe that tee copies into
   std::size_t pipe_peek_ = kBlock / 2;
+  int peek_offset_ = -1;  // the socket's peek offset as found, where enabled
+  long long read_ = 0;    // bytes read from standard input for good
 #endif
-  Peek peek_ = Peek::None;
+  Source source_ = Source::Plain;
   bool peeked_ = false;  // whether the buffer's bytes are still in standard input
   std::streambuf* previous_ = nullptr;
 };

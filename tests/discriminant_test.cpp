@@ -2,6 +2,7 @@
 // class itself against b*b - 4ac worked out exactly and rounded once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ios>
@@ -14,7 +15,7 @@
 // The program's one source file, its entry point renamed out of the way of
 // GoogleTest's.
 #define main quadratic_main
-#include "main.cpp"
+#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the program is one file
 #undef main
 
 namespace quadratic_test {
@@ -76,14 +77,14 @@ TEST(Discriminant, RandomTriples) {
     return static_cast<int>(v);
   };
   std::vector<Coefficients> cases;
-  while (cases.size() < 400000) {
-    const Coefficients uniform{static_cast<int>(any(gen)), static_cast<int>(any(gen)),
-                               static_cast<int>(any(gen))};
-    const Coefficients sized{mixed(), mixed(), mixed()};
-    for (const Coefficients& k : {uniform, sized}) {
-      if (k.a != 0) cases.push_back(k);
-    }
+  for (int i = 0; i < 200000; ++i) {
+    cases.push_back(
+        {static_cast<int>(any(gen)), static_cast<int>(any(gen)), static_cast<int>(any(gen))});
+    cases.push_back({mixed(), mixed(), mixed()});
   }
+  cases.erase(
+      std::remove_if(cases.begin(), cases.end(), [](const Coefficients& k) { return k.a == 0; }),
+      cases.end());
   expectCorrectlyRounded(cases);
 }
 
@@ -121,8 +122,9 @@ std::vector<Coefficients> withDiscriminant(Int128 d, std::mt19937_64& gen, std::
     for (const std::int64_t root : {r, p - r}) {
       for (std::int64_t b = kMin + (root - kMin) % p; b <= kMax; b += p) {  // b = root mod p
         const Int128 rest = Int128{b} * b - d;
-        if ((b - static_cast<std::int64_t>(d % 2)) % 2 != 0 || rest % (4 * p) != 0) continue;
-        const Int128 c = rest / (4 * p);
+        const Int128 four_p = Int128{4} * p;
+        if ((b - static_cast<std::int64_t>(d % 2)) % 2 != 0 || rest % four_p != 0) continue;
+        const Int128 c = rest / four_p;
         if (c <= kMin || c > kMax) continue;
         const auto ia = static_cast<int>(p);
         const auto ib = static_cast<int>(b);

@@ -1,7 +1,8 @@
 // Standard input is shared with whoever reads it next: a file, a pipe, a
 // named pipe or a socket must be left just past what reading consumed,
 // however far ahead the program's buffering looked, however the input
-// arrives, and whether or not the parent left the input non-blocking.
+// arrives, and whether or not the parent left the input non-blocking; and
+// on every kind of input each run must take exactly its own equation.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -17,15 +18,24 @@
 namespace quadratic_test {
 namespace {
 
-const Stdin kEveryKind[] = {Stdin::File, Stdin::Pipe, Stdin::Fifo, Stdin::Socket};
-const Stdin kStreams[] = {Stdin::Pipe, Stdin::Fifo, Stdin::Socket};
+// The kinds that hand back everything after the consumed bytes; the streams
+// among them; and those that a test's `cat` can read after the program.
+const Stdin kEveryKind[] = {Stdin::File, Stdin::DirectFile, Stdin::Pipe,
+                            Stdin::Fifo, Stdin::Socket,     Stdin::PeekingSocket};
+const Stdin kStreams[] = {Stdin::Pipe, Stdin::Fifo, Stdin::Socket, Stdin::PeekingSocket};
+const Stdin kCatReads[] = {Stdin::File, Stdin::Pipe, Stdin::Fifo, Stdin::Socket,
+                           Stdin::PeekingSocket};
 
 // Runs `setup` with `input` on standard input of the given kind.
 Outcome runOn(Stdin kind, const std::string& input, Setup setup) {
-  if (kind == Stdin::File) return runOnFile(input, std::move(setup));
   setup.in = kind;
+  if (kind == Stdin::File || kind == Stdin::DirectFile) return runOnFile(input, std::move(setup));
   return Child(setup).finish(input);
 }
+
+// Whether this machine can make standard input of that kind.
+bool canMake(Stdin kind) { return kind != Stdin::DirectFile || directIoWorks(); }
+constexpr const char* kCannotMake = "the scratch directory's file system refuses direct I/O";
 
 Setup script(const std::string& text) {
   Setup setup;
@@ -75,17 +85,23 @@ void expectCleanExit(const Outcome& result) {
 }
 
 // Runs `{ quadratic; cat; }` and checks that `cat` got exactly what follows
-// the consumed bytes, and that the dialogue is right for what was read.
+// the consumed bytes, and that the dialogue is right for what was read. No
+// common tool reads a file opened for direct I/O from an unaligned offset:
+// there the file's offset shows what the next reader gets.
 void expectNextReaderGetsTheRest(Stdin kind, const Leftover& l, Setup setup) {
   const std::string contents = l.input + tail(l.tail_bytes);
   // The hand-written offset and the independent model must agree.
   const Reading model = readInput(contents);
   EXPECT_EQ(model.consumed, l.consumed);
 
-  setup.script = R"({ "$@"; cat; })";
+  const bool direct = kind == Stdin::DirectFile;
+  setup.script = direct ? R"("$@")" : R"({ "$@"; cat; })";
   const Outcome result = runOn(kind, contents, setup);
   expectCleanExit(result);
-  const std::string rest = contents.substr(l.consumed);
+  if (direct) {
+    EXPECT_EQ(result.stdin_offset, static_cast<long long>(l.consumed));
+  }
+  const std::string rest = direct ? "" : contents.substr(l.consumed);
   const std::size_t dialogue = result.out.size() - std::min(rest.size(), result.out.size());
   EXPECT_EQ(result.out.substr(dialogue), rest) << "the next reader got the wrong bytes";
   EXPECT_EQ(checkTranscript(model.values, result.out.substr(0, dialogue)), "");
@@ -121,6 +137,7 @@ std::string caseName(const testing::TestParamInfo<KindAndLeftover>& info) {
 class Leaves : public testing::TestWithParam<KindAndLeftover> {};
 
 TEST_P(Leaves, NextReaderGetsEverythingAfterWhatWasRead) {
+  if (!canMake(std::get<0>(GetParam()))) GTEST_SKIP() << kCannotMake;
   expectNextReaderGetsTheRest(std::get<0>(GetParam()), std::get<1>(GetParam()), {});
 }
 
@@ -158,16 +175,23 @@ const std::string kFourDialogues = kPrompt + twoRoots("1, -3, 2", "1", "2", "1")
 class OneStream : public testing::TestWithParam<Stdin> {};
 
 TEST_P(OneStream, ConsecutiveRunsSolveOneEquationEach) {
+  if (!canMake(GetParam())) GTEST_SKIP() << kCannotMake;
   const Outcome result =
       runOn(GetParam(), kFourEquations, script(R"(for i in 1 2 3 4; do "$@"; done)"));
   expectCleanExit(result);
   EXPECT_EQ(result.out, kFourDialogues);
 }
 
+std::string kindName(const testing::TestParamInfo<Stdin>& info) { return nameOf(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(HandBack, OneStream, testing::ValuesIn(kEveryKind), kindName);
+
 // The parent set O_NONBLOCK on the open file, which the program shares, and
 // writes the input only later: the program must wait for it, and must leave
 // the flag as it found it.
-TEST_P(OneStream, NonBlockingInputIsWaitedForAndLeftNonBlocking) {
+class NonBlocking : public testing::TestWithParam<Stdin> {};
+
+TEST_P(NonBlocking, InputIsWaitedForAndLeftNonBlocking) {
   const Outcome result =
       runOn(GetParam(), "1 -3 2\n#rest\n", lateAndNonBlocking(script(R"({ "$@"; cat; })")));
   expectCleanExit(result);
@@ -176,9 +200,7 @@ TEST_P(OneStream, NonBlockingInputIsWaitedForAndLeftNonBlocking) {
   EXPECT_NE(result.stdin_flags & O_NONBLOCK, 0) << "the program cleared O_NONBLOCK";
 }
 
-std::string kindName(const testing::TestParamInfo<Stdin>& info) { return nameOf(info.param); }
-
-INSTANTIATE_TEST_SUITE_P(HandBack, OneStream, testing::ValuesIn(kEveryKind), kindName);
+INSTANTIATE_TEST_SUITE_P(HandBack, NonBlocking, testing::ValuesIn(kCatReads), kindName);
 
 class OneSlowStream : public testing::TestWithParam<Stdin> {};
 
@@ -190,6 +212,78 @@ TEST_P(OneSlowStream, ConsecutiveRunsSolveOneEquationEach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HandBack, OneSlowStream, testing::ValuesIn(kStreams), kindName);
+
+// Two equations, then text for the next reader, on every kind of standard
+// input: each run takes its own equation, and the next reader what is left.
+// A stream keeps the line break after the last value. A packet-mode pipe
+// and a datagram socket get one line per packet, and the rest of the packet
+// that held the last value goes with it, whoever reads it. A terminal gets
+// the lines typed ahead, or typed late; the line break goes with the value.
+struct Feed {
+  const char* name;
+  Stdin kind;
+  Setup setup;
+  std::string left;  // what the next reader gets
+};
+
+void PrintTo(const Feed& f, std::ostream* os) { *os << f.name; }
+
+Setup byLine() {
+  Setup setup;
+  setup.by_line = true;
+  return setup;
+}
+
+Setup nonCanonical(unsigned char vmin, Millis delay) {
+  Setup setup;
+  setup.vmin = vmin;
+  setup.delay = delay;
+  return setup;
+}
+
+// Short, so that the second equation ends within the last VMIN bytes typed.
+const std::string kKept = "\n#\n";
+const std::string kLineGone = "#\n";
+
+const Feed kFeeds[] = {
+    {"File", Stdin::File, {}, kKept},
+    {"DirectIoFile", Stdin::DirectFile, {}, kKept},
+    {"Pipe", Stdin::Pipe, {}, kKept},
+    {"NamedPipe", Stdin::Fifo, {}, kKept},
+    {"Socket", Stdin::Socket, {}, kKept},
+    {"SocketWithPeekOffset", Stdin::PeekingSocket, {}, kKept},
+    {"PacketPipeOneLinePerPacket", Stdin::PacketPipe, byLine(), kLineGone},
+    {"DatagramSocketOneLinePerDatagram", Stdin::Datagram, byLine(), kLineGone},
+    {"TerminalTypedAhead", Stdin::Terminal, {}, kLineGone},
+    {"NonCanonicalTerminalTypedAhead", Stdin::Terminal, nonCanonical(1, Millis(0)), kLineGone},
+    {"NonCanonicalTerminalVmin5TypedAhead", Stdin::Terminal, nonCanonical(5, Millis(0)), kLineGone},
+    {"NonCanonicalTerminalVmin0TypedLate", Stdin::Terminal, nonCanonical(0, Millis(300)),
+     kLineGone},
+};
+
+class EveryKind : public testing::TestWithParam<Feed> {};
+
+TEST_P(EveryKind, EachRunTakesItsOwnEquationAndTheNextReaderTheRest) {
+  const Feed& f = GetParam();
+  if (!canMake(f.kind)) GTEST_SKIP() << kCannotMake;
+  const std::string input = "1 -3 2\n2 0 -8\n#\n";
+  // `head -c` reads only what it prints, and needs no end of input, which a
+  // terminal in non-canonical mode cannot give.
+  const bool direct = f.kind == Stdin::DirectFile;
+  auto setup = f.setup;
+  setup.script =
+      std::string(R"("$@"; "$@")") + (direct ? "" : "; head -c " + std::to_string(f.left.size()));
+  const Outcome result = runOn(f.kind, input, setup);
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + kPrompt +
+                            twoRoots("2, 0, -8", "64", "2", "-2") + (direct ? "" : f.left));
+  if (direct) {
+    EXPECT_EQ(result.stdin_offset, static_cast<long long>(input.size() - f.left.size()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBack, EveryKind, testing::ValuesIn(kFeeds),
+                         [](const testing::TestParamInfo<Feed>& info) { return info.param.name; });
 
 // At a terminal a read gives one typed line: the rest of the line with the
 // values must not be left for the shell to run, and a line typed ahead must.

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,12 +174,22 @@ std::string nameOf(Stdin kind) {
       return "NamedPipe";
     case Stdin::Socket:
       return "Socket";
+    case Stdin::PeekingSocket:
+      return "SocketWithPeekOffset";
+    case Stdin::PacketPipe:
+      return "PacketPipe";
+    case Stdin::Datagram:
+      return "DatagramSocket";
+    case Stdin::Terminal:
+      return "Terminal";
     case Stdin::Closed:
       return "Closed";
     case Stdin::Directory:
       return "Directory";
     case Stdin::File:
       return "File";
+    case Stdin::DirectFile:
+      return "DirectIoFile";
   }
   return "Unknown";
 }
@@ -195,7 +206,22 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       child_in_ = openFifo(in_);
       break;
     case Stdin::Socket:
-      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
+    case Stdin::PeekingSocket:
+    case Stdin::Datagram: {
+      const int type = setup.in == Stdin::Datagram ? SOCK_DGRAM : SOCK_STREAM;
+      if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
+      const int first = 0;  // peeks start here, and move it on
+      if (setup.in == Stdin::PeekingSocket &&
+          ::setsockopt(ends[0], SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) != 0) {
+        fail("SO_PEEK_OFF");
+      }
+      break;
+    }
+    case Stdin::PacketPipe:
+      if (::pipe2(ends, O_CLOEXEC | O_DIRECT) != 0) fail("pipe2(O_DIRECT)");
+      break;
+    case Stdin::Terminal:
+      openTerminal(setup.vmin);
       break;
     case Stdin::Closed:
       break;
@@ -203,8 +229,11 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       child_in_ = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       break;
     case Stdin::File:
-      child_in_ = ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC);
+    case Stdin::DirectFile: {
+      const int direct = setup.in == Stdin::DirectFile ? O_DIRECT : 0;
+      child_in_ = ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC | direct);
       break;
+    }
   }
   if (ends[0] >= 0) {
     child_in_ = ends[0];
@@ -217,6 +246,23 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
   } else {
     posix_spawn_file_actions_addclose(&actions, 0);
   }
+}
+
+// A pseudo-terminal for standard input: the test types into its master end
+// (in_); the program reads the other (child_in_), in canonical mode, or in
+// non-canonical mode with VMIN `vmin` and VTIME 0.
+void Child::openTerminal(std::optional<unsigned char> vmin) {
+  if (::openpty(&in_, &child_in_, nullptr, nullptr, nullptr) != 0) fail("openpty");
+  (void)::fcntl(in_, F_SETFD, FD_CLOEXEC);
+  (void)::fcntl(child_in_, F_SETFD, FD_CLOEXEC);
+  keep_input_open_ = true;
+  if (!vmin) return;
+  termios mode{};
+  if (::tcgetattr(child_in_, &mode) != 0) fail("tcgetattr");
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  mode.c_cc[VMIN] = *vmin;
+  mode.c_cc[VTIME] = 0;
+  if (::tcsetattr(child_in_, TCSANOW, &mode) != 0) fail("tcsetattr");
 }
 
 // Connects standard output as `setup` says: sets out_, where the test reads,
@@ -305,6 +351,7 @@ Child::Child(const Setup& setup) {
   pid_ = pid;
   if (in_ >= 0) setNonblocking(in_, true);
   piece_ = setup.piece;
+  by_line_ = setup.by_line;
   pause_ = setup.pause;
   next_write_ = Clock::now() + setup.delay;
   read_out_at_ = Clock::now() + setup.out_delay;
@@ -334,9 +381,17 @@ void Child::feed(const std::string& input, bool endless) {
     size = std::min(size, piece_);
     next_write_ = Clock::now() + pause_;
   }
+  const std::size_t line_end = input.find('\n', at);
+  if (by_line_ && line_end != std::string::npos) size = std::min(size, line_end + 1 - at);
   const ssize_t w = ::write(in_, input.data() + at, size);
   if (w > 0) written_ += static_cast<std::size_t>(w);
-  if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input.size())) closeInput();
+  if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input.size())) {
+    if (keep_input_open_) {
+      input_done_ = true;
+    } else {
+      closeInput();
+    }
+  }
 }
 
 // Appends what is ready on `fd` to `into`, and to `writes` as one record
@@ -357,7 +412,7 @@ static void drain(int& fd, std::string& into, std::vector<std::string>* writes =
 // and reading standard error. Returns how long poll may wait.
 int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) const {
   const auto now = Clock::now();
-  const bool writing = feeding && in_ >= 0;
+  const bool writing = feeding && in_ >= 0 && !input_done_;
   const bool reading = now >= read_out_at_;
   fds[0] = {writing && now >= next_write_ ? in_ : -1, POLLOUT, 0};
   fds[1] = {reading ? out_ : -1, POLLIN, 0};
@@ -406,7 +461,13 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
   if (!pump(&input, endless, 0, deadline)) result_.timed_out = true;
   closeInput();
   reap(pid_, result_, result_.timed_out ? Clock::now() : deadline);
-  if (child_in_ >= 0) result_.stdin_flags = ::fcntl(child_in_, F_GETFL);
+  if (child_in_ >= 0) {
+    result_.stdin_flags = ::fcntl(child_in_, F_GETFL);
+    struct stat st {};
+    if (::fstat(child_in_, &st) == 0 && S_ISREG(st.st_mode)) {
+      result_.stdin_offset = ::lseek(child_in_, 0, SEEK_CUR);
+    }
+  }
   if (!out_file_.empty()) result_.out = contentsOf(out_file_);
   if (filler_ != 0) {
     if (result_.out.compare(0, filler_, std::string(filler_, '#')) != 0) {
@@ -428,7 +489,7 @@ Outcome runOnFile(const std::string& contents, const std::string& script) {
 }
 
 Outcome runOnFile(const std::string& contents, Setup setup) {
-  setup.in = Stdin::File;
+  if (setup.in != Stdin::DirectFile) setup.in = Stdin::File;
   setup.file = scratchDir() + "/quadratic-input-XXXXXX";
   const int fd = ::mkstemp(setup.file.data());
   if (fd < 0) fail("mkstemp " + setup.file);
@@ -440,6 +501,18 @@ Outcome runOnFile(const std::string& contents, Setup setup) {
   ::unlink(setup.file.c_str());
   if (!written) fail("write " + setup.file);
   return result;
+}
+
+bool directIoWorks() {
+  std::string path = scratchDir() + "/quadratic-direct-XXXXXX";
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) fail("mkstemp " + path);
+  ::close(fd);
+  const int direct = ::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+  ::unlink(path.c_str());
+  if (direct < 0) return false;
+  ::close(direct);
+  return true;
 }
 
 namespace {

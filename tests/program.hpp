@@ -17,10 +17,25 @@ using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultTimeout{10000};
 
 // What the child's standard input and output are connected to. The input is
-// written through a pipe, a named pipe or a stream socket (a socketpair).
-// The output is read from a pipe, a stream socket, a seqpacket socket (one
-// record per write call, Outcome::writes) or a scratch file.
-enum class Stdin { Pipe, Fifo, Socket, Closed, Directory, File };
+// written through a pipe, a named pipe, a stream socket (a socketpair), one
+// whose peek offset (SO_PEEK_OFF) is enabled, a packet-mode pipe, a datagram
+// socket, or a pseudo-terminal; or it is a scratch file, opened plainly or
+// for direct I/O. The output is read from a pipe, a stream socket, a
+// seqpacket socket (one record per write call, Outcome::writes) or a
+// scratch file.
+enum class Stdin {
+  Pipe,
+  Fifo,
+  Socket,
+  PeekingSocket,
+  PacketPipe,
+  Datagram,
+  Terminal,
+  Closed,
+  Directory,
+  File,
+  DirectFile
+};
 enum class Stdout { Pipe, Socket, Packets, File, Closed, DevFull, ReaderGone };
 
 // "Pipe", "NamedPipe", ...: for test names and messages.
@@ -37,6 +52,11 @@ struct Setup {
   std::string script;
   // Standard input's open file is non-blocking, as a parent may leave it.
   bool nonblocking = false;
+  // With Stdin::Terminal: non-canonical mode with this VMIN (VTIME 0).
+  std::optional<unsigned char> vmin;
+  // Each line of the input is written by a write call of its own: a packet
+  // or datagram each, where the input keeps them apart.
+  bool by_line = false;
   // The input is written this long after the start (at a terminal: after
   // the prompt), and then, when `piece` is set, at most `piece` bytes at a
   // time with `pause` between writes.
@@ -67,6 +87,8 @@ struct Outcome {
   // standard output's, where it is non-blocking.
   int stdin_flags = -1;
   int stdout_flags = -1;
+  // Where a file on standard input was left (its offset), or -1.
+  long long stdin_offset = -1;
   // With Stdout::Packets: what each write call wrote.
   std::vector<std::string> writes;
 };
@@ -92,6 +114,7 @@ class Child {
             std::chrono::steady_clock::time_point deadline);
   int due(pollfd (&fds)[3], bool feeding, std::chrono::steady_clock::time_point deadline) const;
   void openInput(const Setup& setup, posix_spawn_file_actions_t& actions);
+  void openTerminal(std::optional<unsigned char> vmin);
   int openOutput(const Setup& setup, posix_spawn_file_actions_t& actions);
   void feed(const std::string& input, bool endless);
   void closeInput();
@@ -105,6 +128,9 @@ class Child {
   int err_ = -1;
   std::size_t written_ = 0;
   std::size_t piece_ = 0;
+  bool by_line_ = false;
+  bool keep_input_open_ = false;  // a terminal: closing it would hang it up
+  bool input_done_ = false;
   Millis pause_{0};
   std::chrono::steady_clock::time_point next_write_;
   std::chrono::steady_clock::time_point read_out_at_;
@@ -118,9 +144,12 @@ class Child {
 Outcome run(const std::string& input, const Setup& setup = {});
 
 // Runs `script` (see Setup::script) with a scratch file that holds `contents`
-// on its standard input.
+// on its standard input (opened for direct I/O with Stdin::DirectFile).
 Outcome runOnFile(const std::string& contents, const std::string& script);
 Outcome runOnFile(const std::string& contents, Setup setup);
+
+// Whether the scratch directory's file system opens files for direct I/O.
+bool directIoWorks();
 
 // Runs the program (or `setup.script`) on a pseudo-terminal: waits for
 // `prompt` to appear, then `setup.delay`, types `keys`, and returns the whole
