@@ -20,11 +20,12 @@ namespace {
 
 // The kinds that hand back everything after the consumed bytes; the streams
 // among them; and those that a test's `cat` can read after the program.
-const Stdin kEveryKind[] = {Stdin::File, Stdin::DirectFile, Stdin::Pipe,
-                            Stdin::Fifo, Stdin::Socket,     Stdin::PeekingSocket};
-const Stdin kStreams[] = {Stdin::Pipe, Stdin::Fifo, Stdin::Socket, Stdin::PeekingSocket};
-const Stdin kCatReads[] = {Stdin::File, Stdin::Pipe, Stdin::Fifo, Stdin::Socket,
-                           Stdin::PeekingSocket};
+const Stdin kEveryKind[] = {Stdin::File,   Stdin::DirectFile,    Stdin::Pipe,      Stdin::Fifo,
+                            Stdin::Socket, Stdin::PeekingSocket, Stdin::PeekingTcp};
+const Stdin kStreams[] = {Stdin::Pipe, Stdin::Fifo, Stdin::Socket, Stdin::PeekingSocket,
+                          Stdin::PeekingTcp};
+const Stdin kCatReads[] = {Stdin::File,   Stdin::Pipe,          Stdin::Fifo,
+                           Stdin::Socket, Stdin::PeekingSocket, Stdin::PeekingTcp};
 
 // Runs `setup` with `input` on standard input of the given kind.
 Outcome runOn(Stdin kind, const std::string& input, Setup setup) {
@@ -252,6 +253,7 @@ const Feed kFeeds[] = {
     {"NamedPipe", Stdin::Fifo, {}, kKept},
     {"Socket", Stdin::Socket, {}, kKept},
     {"SocketWithPeekOffset", Stdin::PeekingSocket, {}, kKept},
+    {"TcpWithPeekOffset", Stdin::PeekingTcp, {}, kKept},
     {"PacketPipeOneLinePerPacket", Stdin::PacketPipe, byLine(), kLineGone},
     {"DatagramSocketOneLinePerDatagram", Stdin::Datagram, byLine(), kLineGone},
     {"TerminalTypedAhead", Stdin::Terminal, {}, kLineGone},

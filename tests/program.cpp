@@ -1,6 +1,8 @@
 #include "program.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -125,6 +127,32 @@ std::string fromTextMode(const std::string& out) {
   return lf;
 }
 
+// Peeks at socket `fd` then start at its peek offset, and move it on.
+void enablePeekOffset(int fd) {
+  const int first = 0;
+  if (::setsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) != 0) fail("SO_PEEK_OFF");
+}
+
+// A TCP connection on loopback: ends[0] is the accepted end, ends[1] the
+// connecting one.
+void connectOnLoopback(int (&ends)[2]) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  auto* generic = reinterpret_cast<sockaddr*>(&address);  // NOLINT: the socket API's own cast
+  if (listener < 0 || ::bind(listener, generic, size) != 0 || ::listen(listener, 1) != 0 ||
+      ::getsockname(listener, generic, &size) != 0) {
+    fail("listen on loopback");
+  }
+  ends[1] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (ends[1] < 0 || ::connect(ends[1], generic, size) != 0) fail("connect on loopback");
+  ends[0] = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ::close(listener);
+  if (ends[0] < 0) fail("accept on loopback");
+}
+
 // Fills the output that `fd` writes into with '#' until it has room for only
 // `room` more bytes (0: until it is full). Returns the number of bytes.
 std::size_t fillOutput(int fd, std::size_t room) {
@@ -176,6 +204,8 @@ std::string nameOf(Stdin kind) {
       return "Socket";
     case Stdin::PeekingSocket:
       return "SocketWithPeekOffset";
+    case Stdin::PeekingTcp:
+      return "TcpWithPeekOffset";
     case Stdin::PacketPipe:
       return "PacketPipe";
     case Stdin::Datagram:
@@ -210,13 +240,13 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::Datagram: {
       const int type = setup.in == Stdin::Datagram ? SOCK_DGRAM : SOCK_STREAM;
       if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
-      const int first = 0;  // peeks start here, and move it on
-      if (setup.in == Stdin::PeekingSocket &&
-          ::setsockopt(ends[0], SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) != 0) {
-        fail("SO_PEEK_OFF");
-      }
+      if (setup.in == Stdin::PeekingSocket) enablePeekOffset(ends[0]);
       break;
     }
+    case Stdin::PeekingTcp:
+      connectOnLoopback(ends);
+      enablePeekOffset(ends[0]);
+      break;
     case Stdin::PacketPipe:
       if (::pipe2(ends, O_CLOEXEC | O_DIRECT) != 0) fail("pipe2(O_DIRECT)");
       break;

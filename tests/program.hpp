@@ -18,8 +18,9 @@ inline constexpr Millis kDefaultTimeout{10000};
 
 // What the child's standard input and output are connected to. The input is
 // written through a pipe, a named pipe, a stream socket (a socketpair), one
-// whose peek offset (SO_PEEK_OFF) is enabled, a packet-mode pipe, a datagram
-// socket, or a pseudo-terminal; or it is a scratch file, opened plainly or
+// whose peek offset (SO_PEEK_OFF) is enabled, a TCP connection on loopback
+// with its peek offset enabled, a packet-mode pipe, a datagram socket, or a
+// pseudo-terminal; or it is a scratch file, opened plainly or
 // for direct I/O. The output is read from a pipe, a stream socket, a
 // seqpacket socket (one record per write call, Outcome::writes) or a
 // scratch file.
@@ -28,6 +29,7 @@ enum class Stdin {
   Fifo,
   Socket,
   PeekingSocket,
+  PeekingTcp,
   PacketPipe,
   Datagram,
   Terminal,
