@@ -34,9 +34,17 @@ Outcome runOn(Stdin kind, const std::string& input, Setup setup) {
   return Child(setup).finish(input);
 }
 
-// Whether this machine can make standard input of that kind.
-bool canMake(Stdin kind) { return kind != Stdin::DirectFile || directIoWorks(); }
-constexpr const char* kCannotMake = "the scratch directory's file system refuses direct I/O";
+// Why this machine cannot give the program standard input of that kind, or
+// an empty string.
+std::string cannotMake(Stdin kind) {
+  if (kind == Stdin::DirectFile && !directIoWorks()) {
+    return "the scratch directory's file system refuses direct I/O";
+  }
+  if ((kind == Stdin::PeekingSocket || kind == Stdin::PeekingTcp) && runsUnderQemu()) {
+    return "qemu-user does not pass setsockopt(SO_PEEK_OFF) on to the kernel";
+  }
+  return "";
+}
 
 Setup script(const std::string& text) {
   Setup setup;
@@ -138,7 +146,8 @@ std::string caseName(const testing::TestParamInfo<KindAndLeftover>& info) {
 class Leaves : public testing::TestWithParam<KindAndLeftover> {};
 
 TEST_P(Leaves, NextReaderGetsEverythingAfterWhatWasRead) {
-  if (!canMake(std::get<0>(GetParam()))) GTEST_SKIP() << kCannotMake;
+  if (const std::string why = cannotMake(std::get<0>(GetParam())); !why.empty())
+    GTEST_SKIP() << why;
   expectNextReaderGetsTheRest(std::get<0>(GetParam()), std::get<1>(GetParam()), {});
 }
 
@@ -160,6 +169,8 @@ const Leftover kSlowLeftovers[] = {
 class LeavesWithASlowWriter : public testing::TestWithParam<KindAndLeftover> {};
 
 TEST_P(LeavesWithASlowWriter, NextReaderGetsEverythingAfterWhatWasRead) {
+  if (const std::string why = cannotMake(std::get<0>(GetParam())); !why.empty())
+    GTEST_SKIP() << why;
   expectNextReaderGetsTheRest(std::get<0>(GetParam()), std::get<1>(GetParam()), slowly({}, 3));
 }
 
@@ -176,7 +187,7 @@ const std::string kFourDialogues = kPrompt + twoRoots("1, -3, 2", "1", "2", "1")
 class OneStream : public testing::TestWithParam<Stdin> {};
 
 TEST_P(OneStream, ConsecutiveRunsSolveOneEquationEach) {
-  if (!canMake(GetParam())) GTEST_SKIP() << kCannotMake;
+  if (const std::string why = cannotMake(GetParam()); !why.empty()) GTEST_SKIP() << why;
   const Outcome result =
       runOn(GetParam(), kFourEquations, script(R"(for i in 1 2 3 4; do "$@"; done)"));
   expectCleanExit(result);
@@ -193,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(HandBack, OneStream, testing::ValuesIn(kEveryKind), kin
 class NonBlocking : public testing::TestWithParam<Stdin> {};
 
 TEST_P(NonBlocking, InputIsWaitedForAndLeftNonBlocking) {
+  if (const std::string why = cannotMake(GetParam()); !why.empty()) GTEST_SKIP() << why;
   const Outcome result =
       runOn(GetParam(), "1 -3 2\n#rest\n", lateAndNonBlocking(script(R"({ "$@"; cat; })")));
   expectCleanExit(result);
@@ -206,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(HandBack, NonBlocking, testing::ValuesIn(kCatReads), ki
 class OneSlowStream : public testing::TestWithParam<Stdin> {};
 
 TEST_P(OneSlowStream, ConsecutiveRunsSolveOneEquationEach) {
+  if (const std::string why = cannotMake(GetParam()); !why.empty()) GTEST_SKIP() << why;
   const Outcome result =
       runOn(GetParam(), kFourEquations, slowly(script(R"(for i in 1 2 3 4; do "$@"; done)"), 2));
   expectCleanExit(result);
@@ -267,7 +280,7 @@ class EveryKind : public testing::TestWithParam<Feed> {};
 
 TEST_P(EveryKind, EachRunTakesItsOwnEquationAndTheNextReaderTheRest) {
   const Feed& f = GetParam();
-  if (!canMake(f.kind)) GTEST_SKIP() << kCannotMake;
+  if (const std::string why = cannotMake(f.kind); !why.empty()) GTEST_SKIP() << why;
   const std::string input = "1 -3 2\n2 0 -8\n#\n";
   // `head -c` reads only what it prints, and needs no end of input, which a
   // terminal in non-canonical mode cannot give.

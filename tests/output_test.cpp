@@ -86,6 +86,8 @@ const OutputKind kOutputKinds[] = {
     {"NonBlockingPipeWithRoomForThePromptOnly", nonBlockingAndFull(Stdout::Pipe, kPrompt.size()),
      kWhole},
     {"NonBlockingFullSocket", nonBlockingAndFull(Stdout::Socket, 0), kWhole},
+    {"Terminal", into(Stdout::Terminal), kWhole},
+    {"NonBlockingFullTerminal", nonBlockingAndFull(Stdout::Terminal, 0), kWhole},
     {"FileSizeLimitOfZero", limitedTo(0), 0},
     {"FileSizeLimitThatCutsTheAnswer", limitedTo(100), 100},
     {"DevFull", into(Stdout::DevFull), 0, false},

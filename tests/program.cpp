@@ -311,6 +311,16 @@ int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       packets_ = setup.out == Stdout::Packets;
       break;
     }
+    case Stdout::Terminal: {
+      if (::openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) != 0) fail("openpty");
+      (void)::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+      (void)::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+      termios mode{};
+      if (::tcgetattr(ends[1], &mode) != 0) fail("tcgetattr");
+      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // "\n" stays "\n"
+      if (::tcsetattr(ends[1], TCSANOW, &mode) != 0) fail("tcsetattr");
+      break;
+    }
     case Stdout::File: {
       out_file_ = scratchDir() + "/quadratic-output-XXXXXX";
       const int fd = ::mkstemp(out_file_.data());
@@ -532,6 +542,8 @@ Outcome runOnFile(const std::string& contents, Setup setup) {
   if (!written) fail("write " + setup.file);
   return result;
 }
+
+bool runsUnderQemu() { return kProgramCommand.front().find("/qemu-") != std::string::npos; }
 
 bool directIoWorks() {
   std::string path = scratchDir() + "/quadratic-direct-XXXXXX";

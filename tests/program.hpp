@@ -38,7 +38,7 @@ enum class Stdin {
   File,
   DirectFile
 };
-enum class Stdout { Pipe, Socket, Packets, File, Closed, DevFull, ReaderGone };
+enum class Stdout { Pipe, Socket, Packets, Terminal, File, Closed, DevFull, ReaderGone };
 
 // "Pipe", "NamedPipe", ...: for test names and messages.
 std::string nameOf(Stdin kind);
@@ -67,9 +67,9 @@ struct Setup {
   Millis pause{0};
   // Standard output's open file is non-blocking, as a parent may leave it.
   bool out_nonblocking = false;
-  // Before the start, a pipe or socket on standard output is filled with
-  // filler so that it has room for only `out_room` more bytes (0: full; a
-  // socket can only be full). Outcome::out leaves the filler out.
+  // Before the start, a pipe, socket or terminal on standard output is
+  // filled so that it has room for only `out_room` more bytes (0: full; a
+  // socket or terminal can only be full). Outcome::out leaves the filler out.
   std::optional<std::size_t> out_room;
   // The test starts reading standard output this long after the start.
   Millis out_delay{0};
@@ -152,6 +152,9 @@ Outcome runOnFile(const std::string& contents, Setup setup);
 
 // Whether the scratch directory's file system opens files for direct I/O.
 bool directIoWorks();
+
+// Whether the program under test runs under qemu-user.
+bool runsUnderQemu();
 
 // Runs the program (or `setup.script`) on a pseudo-terminal: waits for
 // `prompt` to appear, then `setup.delay`, types `keys`, and returns the whole
