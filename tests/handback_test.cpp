@@ -18,14 +18,12 @@
 namespace quadratic_test {
 namespace {
 
-// The kinds that hand back everything after the consumed bytes; the streams
-// among them; and those that a test's `cat` can read after the program.
+// The kinds that hand back everything after the consumed bytes, and the
+// streams among them.
 const Stdin kEveryKind[] = {Stdin::File,   Stdin::DirectFile,    Stdin::Pipe,      Stdin::Fifo,
                             Stdin::Socket, Stdin::PeekingSocket, Stdin::PeekingTcp};
 const Stdin kStreams[] = {Stdin::Pipe, Stdin::Fifo, Stdin::Socket, Stdin::PeekingSocket,
                           Stdin::PeekingTcp};
-const Stdin kCatReads[] = {Stdin::File,   Stdin::Pipe,          Stdin::Fifo,
-                           Stdin::Socket, Stdin::PeekingSocket, Stdin::PeekingTcp};
 
 // Runs `setup` with `input` on standard input of the given kind.
 Outcome runOn(Stdin kind, const std::string& input, Setup setup) {
@@ -200,20 +198,22 @@ INSTANTIATE_TEST_SUITE_P(HandBack, OneStream, testing::ValuesIn(kEveryKind), kin
 
 // The parent set O_NONBLOCK on the open file, which the program shares, and
 // writes the input only later: the program must wait for it, and must leave
-// the flag as it found it.
+// the flag as it found it. The next reader is a second run, which waits as
+// well: `cat` would take a moment before the writer closes as an error.
 class NonBlocking : public testing::TestWithParam<Stdin> {};
 
 TEST_P(NonBlocking, InputIsWaitedForAndLeftNonBlocking) {
   if (const std::string why = cannotMake(GetParam()); !why.empty()) GTEST_SKIP() << why;
   const Outcome result =
-      runOn(GetParam(), "1 -3 2\n#rest\n", lateAndNonBlocking(script(R"({ "$@"; cat; })")));
+      runOn(GetParam(), "1 -3 2\n2 0 -8\n", lateAndNonBlocking(script(R"("$@"; "$@")")));
   expectCleanExit(result);
-  EXPECT_EQ(result.out, kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + "\n#rest\n");
+  EXPECT_EQ(result.out, kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + kPrompt +
+                            twoRoots("2, 0, -8", "64", "2", "-2"));
   ASSERT_NE(result.stdin_flags, -1);
   EXPECT_NE(result.stdin_flags & O_NONBLOCK, 0) << "the program cleared O_NONBLOCK";
 }
 
-INSTANTIATE_TEST_SUITE_P(HandBack, NonBlocking, testing::ValuesIn(kCatReads), kindName);
+INSTANTIATE_TEST_SUITE_P(HandBack, NonBlocking, testing::ValuesIn(kEveryKind), kindName);
 
 class OneSlowStream : public testing::TestWithParam<Stdin> {};
 

@@ -160,11 +160,17 @@ std::size_t fillOutput(int fd, std::size_t room) {
   setNonblocking(fd, true);
   std::size_t filled = 0;
   if (room == 0) {
+    // Until a round after a pause takes nothing: a terminal makes room
+    // again for a while, as the kernel moves what it holds on to the reader.
     const std::string chunk(4096, '#');
-    for (ssize_t w = 0; (w = ::write(fd, chunk.data(), chunk.size())) > 0;) {
-      filled += static_cast<std::size_t>(w);
+    for (std::size_t round = 1; round != 0; std::this_thread::sleep_for(Millis(20))) {
+      round = 0;
+      for (ssize_t w = 0; (w = ::write(fd, chunk.data(), chunk.size())) > 0;) {
+        round += static_cast<std::size_t>(w);
+      }
+      if (errno != EAGAIN) fail("fill standard output");
+      filled += round;
     }
-    if (errno != EAGAIN) fail("fill standard output");
   } else {
     // A pipe's last page then has `room` bytes free, where short writes go.
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
