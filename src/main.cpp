@@ -162,6 +162,7 @@ int main() {
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <streambuf>
 
 namespace platform {
@@ -370,8 +371,7 @@ class StandardInput final : public std::streambuf {
     peeked_ = true;
     switch (source_) {
       case Source::Socket: {
-        const ssize_t n =
-            onStandardInput([this] { return ::recv(0, buffer_, sizeof buffer_, MSG_PEEK); });
+        const ssize_t n = onStandardInput([this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); });
         if (n >= 0) return {0, n};
         break;
       }
@@ -394,7 +394,7 @@ class StandardInput final : public std::streambuf {
     // No peeking here, or none after all: read like any other reader.
     source_ = Source::Plain;
     peeked_ = false;
-    return {0, readForGood(sizeof buffer_)};
+    return {0, readForGood(kBlock)};
   }
 
   ssize_t readForGood(std::size_t count) {
@@ -420,19 +420,24 @@ class StandardInput final : public std::streambuf {
 #if defined(__linux__)
   // A file opened for direct I/O: a read must start at an aligned offset and
   // go into an aligned buffer, in whole blocks. So it reads from the block
-  // boundary at or before the offset, and the bytes begin inside the buffer.
+  // boundary at or before the offset into the aligned part of the buffer,
+  // and the bytes begin inside it.
   Bytes fillDirect() {
     const off_t at = ::lseek(0, 0, SEEK_CUR);
-    if (at < 0) return {0, readForGood(sizeof buffer_)};
+    if (at < 0) return {0, readForGood(kBlock)};
     const auto skip = static_cast<std::ptrdiff_t>(at % static_cast<off_t>(kAlignment));
     if (skip != 0 && ::lseek(0, -static_cast<off_t>(skip), SEEK_CUR) < 0) return {0, -1};
-    const ssize_t n = onStandardInput([this] { return ::read(0, buffer_, sizeof buffer_); });
+    const auto address = reinterpret_cast<std::uintptr_t>(buffer_);  // NOLINT: only its alignment
+    const auto start =
+        static_cast<std::ptrdiff_t>((kAlignment - address % kAlignment) % kAlignment);
+    char* const aligned = buffer_ + start;
+    const ssize_t n = onStandardInput([aligned] { return ::read(0, aligned, kBlock); });
     if (n < skip) {
       // An error, or a file cut short: the offset goes back to where it was.
       (void)::lseek(0, static_cast<off_t>(skip - (n > 0 ? n : 0)), SEEK_CUR);
       return {0, -1};
     }
-    return {skip, n};
+    return {start + skip, start + n};
   }
 
   // Moves the `count` bytes that tee put into the copy into the buffer.
@@ -462,10 +467,12 @@ class StandardInput final : public std::streambuf {
 
   static constexpr std::size_t kBlock = std::size_t{64} << 10;  // a pipe's default capacity
   // What direct I/O needs of the buffer's address, of a read's offset and of
-  // its length: the page size, which no device's logical block exceeds.
+  // its length: the page size, which no device's logical block exceeds. The
+  // buffer has room to align a block in it; the object itself is not
+  // over-aligned, which slowed every other read by a tenth.
   static constexpr std::size_t kAlignment = 4096;
   // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
-  alignas(kAlignment) char buffer_[kBlock];
+  char buffer_[kBlock + kAlignment];
 #if defined(__linux__)
   int copy_[2] = {-1, -1};  // the pipe that tee copies into
   std::size_t pipe_peek_ = kBlock / 2;
