@@ -368,24 +368,24 @@ class StandardInput final : public std::streambuf {
   // Reads into the buffer what standard input holds next, peeking where the
   // source allows it. At the end of the input or on an error, end <= begin.
   Bytes fill() {
-    peeked_ = true;
+    peeked_ = false;
     switch (source_) {
       case Source::Socket: {
         const ssize_t n = onStandardInput([this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); });
-        if (n >= 0) return {0, n};
-        break;
+        if (n < 0) break;
+        peeked_ = true;
+        return {0, n};
       }
       case Source::RawTerminal:
-        peeked_ = false;
         return {0, readRawTerminal()};
 #if defined(__linux__)
       case Source::Pipe: {
         const ssize_t n = onStandardInput([this] { return ::tee(0, copy_[1], pipe_peek_, 0); });
-        if (n >= 0) return {0, n == 0 ? 0 : drainCopy(n)};
-        break;
+        if (n < 0) break;
+        peeked_ = true;
+        return {0, n == 0 ? 0 : drainCopy(n)};
       }
       case Source::DirectFile:
-        peeked_ = false;
         return fillDirect();
 #endif
       case Source::Plain:
@@ -393,7 +393,6 @@ class StandardInput final : public std::streambuf {
     }
     // No peeking here, or none after all: read like any other reader.
     source_ = Source::Plain;
-    peeked_ = false;
     return {0, readForGood(kBlock)};
   }
 

@@ -153,6 +153,33 @@ void connectOnLoopback(int (&ends)[2]) {
   if (ends[0] < 0) fail("accept on loopback");
 }
 
+// Makes an empty file in the scratch directory and returns its path, with
+// the descriptor open on it in `fd` (closed when `fd` is null).
+std::string scratchFile(const std::string& stem, int* fd = nullptr) {
+  std::string path = scratchDir() + "/quadratic-" + stem + "-XXXXXX";
+  const int made = ::mkstemp(path.data());
+  if (made < 0) fail("mkstemp " + path);
+  if (fd != nullptr) {
+    *fd = made;
+  } else {
+    ::close(made);
+  }
+  return path;
+}
+
+// Opens a pseudo-terminal whose ends no other child inherits, and lets
+// `adjust` change the mode of the slave end.
+template <class Adjust>
+void openTerminalPair(int& master, int& slave, Adjust adjust) {
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) fail("openpty");
+  (void)::fcntl(master, F_SETFD, FD_CLOEXEC);
+  (void)::fcntl(slave, F_SETFD, FD_CLOEXEC);
+  termios mode{};
+  if (::tcgetattr(slave, &mode) != 0) fail("tcgetattr");
+  adjust(mode);
+  if (::tcsetattr(slave, TCSANOW, &mode) != 0) fail("tcsetattr");
+}
+
 // Fills the output that `fd` writes into with '#' until it has room for only
 // `room` more bytes (0: until it is full). Returns the number of bytes.
 std::size_t fillOutput(int fd, std::size_t room) {
@@ -288,17 +315,13 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
 // (in_); the program reads the other (child_in_), in canonical mode, or in
 // non-canonical mode with VMIN `vmin` and VTIME 0.
 void Child::openTerminal(std::optional<unsigned char> vmin) {
-  if (::openpty(&in_, &child_in_, nullptr, nullptr, nullptr) != 0) fail("openpty");
-  (void)::fcntl(in_, F_SETFD, FD_CLOEXEC);
-  (void)::fcntl(child_in_, F_SETFD, FD_CLOEXEC);
+  openTerminalPair(in_, child_in_, [vmin](termios& mode) {
+    if (!vmin) return;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    mode.c_cc[VMIN] = *vmin;
+    mode.c_cc[VTIME] = 0;
+  });
   keep_input_open_ = true;
-  if (!vmin) return;
-  termios mode{};
-  if (::tcgetattr(child_in_, &mode) != 0) fail("tcgetattr");
-  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-  mode.c_cc[VMIN] = *vmin;
-  mode.c_cc[VTIME] = 0;
-  if (::tcsetattr(child_in_, TCSANOW, &mode) != 0) fail("tcsetattr");
 }
 
 // Connects standard output as `setup` says: sets out_, where the test reads,
@@ -317,21 +340,13 @@ int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       packets_ = setup.out == Stdout::Packets;
       break;
     }
-    case Stdout::Terminal: {
-      if (::openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) != 0) fail("openpty");
-      (void)::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
-      (void)::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
-      termios mode{};
-      if (::tcgetattr(ends[1], &mode) != 0) fail("tcgetattr");
-      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // "\n" stays "\n"
-      if (::tcsetattr(ends[1], TCSANOW, &mode) != 0) fail("tcsetattr");
+    case Stdout::Terminal:
+      openTerminalPair(ends[0], ends[1], [](termios& mode) {
+        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // "\n" stays "\n"
+      });
       break;
-    }
     case Stdout::File: {
-      out_file_ = scratchDir() + "/quadratic-output-XXXXXX";
-      const int fd = ::mkstemp(out_file_.data());
-      if (fd < 0) fail("mkstemp " + out_file_);
-      ::close(fd);
+      out_file_ = scratchFile("output");
       posix_spawn_file_actions_addopen(&actions, 1, out_file_.c_str(), O_WRONLY | O_TRUNC, 0);
       return -1;
     }
@@ -536,9 +551,8 @@ Outcome runOnFile(const std::string& contents, const std::string& script) {
 
 Outcome runOnFile(const std::string& contents, Setup setup) {
   if (setup.in != Stdin::DirectFile) setup.in = Stdin::File;
-  setup.file = scratchDir() + "/quadratic-input-XXXXXX";
-  const int fd = ::mkstemp(setup.file.data());
-  if (fd < 0) fail("mkstemp " + setup.file);
+  int fd = -1;
+  setup.file = scratchFile("input", &fd);
   const bool written =
       ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
   ::close(fd);
@@ -552,10 +566,7 @@ Outcome runOnFile(const std::string& contents, Setup setup) {
 bool runsUnderQemu() { return kProgramCommand.front().find("/qemu-") != std::string::npos; }
 
 bool directIoWorks() {
-  std::string path = scratchDir() + "/quadratic-direct-XXXXXX";
-  const int fd = ::mkstemp(path.data());
-  if (fd < 0) fail("mkstemp " + path);
-  ::close(fd);
+  const std::string path = scratchFile("direct");
   const int direct = ::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
   ::unlink(path.c_str());
   if (direct < 0) return false;

@@ -22,8 +22,8 @@ inline constexpr Millis kDefaultTimeout{10000};
 // with its peek offset enabled, a packet-mode pipe, a datagram socket, or a
 // pseudo-terminal; or it is a scratch file, opened plainly or
 // for direct I/O. The output is read from a pipe, a stream socket, a
-// seqpacket socket (one record per write call, Outcome::writes) or a
-// scratch file.
+// seqpacket socket (one record per write call, Outcome::writes), a
+// pseudo-terminal that passes output through as it is, or a scratch file.
 enum class Stdin {
   Pipe,
   Fifo,
