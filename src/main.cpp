@@ -1,4 +1,9 @@
 // quadratic: asks for three integer coefficients and solves a*x^2 + b*x + c = 0.
+
+// 64-bit file offsets on 32-bit targets too, so that a file on standard input
+// may be larger than 2 GiB. It must come before every header.
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
 #include <cfloat>
 #include <cmath>
 #include <iostream>
@@ -28,20 +33,20 @@ void takeOverStandardStreams();
 void handBackStandardStreams();
 }  // namespace platform
 
-// x*y - z for whole numbers with |x| <= 2^33, |y| <= 2^31 and |z| <= 2^64,
-// as the double nearest to it and the exact rest: value + error = x*y - z.
-// The value is what a correctly rounded fma(x, y, -z) gives, but std::fma
-// is not used: some C libraries' fma rounds more than once (MinGW-w64's
-// does). x and y are split into 16-bit limbs and z into 32-bit ones, so that
-// every product and sum before the last is a whole number below 2^53, and
-// exact; the last one's rounding error is recovered exactly (Knuth's
-// two-sum).
-struct Split {
+// A double and the exact error of rounding to it: value + error is exact.
+struct RoundedWithError {
   double value;
   double error;
 };
 
-inline Split productMinus(double x, double y, double z) {
+// x*y - z for whole numbers with |x| <= 2^33, |y| <= 2^31 and |z| <= 2^64.
+// The value is what a correctly rounded fma(x, y, -z) gives, but std::fma
+// is not used: some C libraries' fma rounds more than once (MinGW-w64's
+// does). x and y are split into 16-bit limbs and z into 32-bit ones. The
+// high part, (x1*y1 - z1) * 2^32, is a whole number below 2^34 scaled by a
+// power of two, and the low part one below 2^52, so both are exact; only
+// their sum rounds, and Knuth's two-sum recovers its error exactly.
+inline RoundedWithError productMinus(double x, double y, double z) {
   constexpr double k16 = 65536.0;
   constexpr double k32 = 4294967296.0;
   const double x1 = std::floor(x / k16);
@@ -53,8 +58,8 @@ inline Split productMinus(double x, double y, double z) {
   const double high = (x1 * y1 - z1) * k32;
   const double low = (x1 * y0 + x0 * y1) * k16 + x0 * y0 - z0;
   const double value = high + low;
-  const double low_part = value - high;
-  return {value, (high - (value - low_part)) + (low - low_part)};
+  const double low_as_added = value - high;
+  return {value, (high - (value - low_as_added)) + (low - low_as_added)};
 }
 
 class QuadraticEquation {
@@ -66,64 +71,58 @@ class QuadraticEquation {
     }
   }
 
-  // b*b - 4*a*c correctly rounded, or -1 when a is zero. With w the rounded
-  // (4*a)*c, b*b - 4ac = f + (f's error + (w - 4ac)), all three exact. The two
-  // small terms are whole numbers below 2^12 in size, so their sum is exact
-  // too, and the one rounding is the last addition. The result is therefore
-  // exact whenever |b*b - 4*a*c| < 2^53: zero only for a true double root,
-  // and its sign always right.
+  // b*b - 4*a*c correctly rounded, or -1 when a is zero. Let w be the rounded
+  // product (4*a)*c, and f the double nearest to b*b - w. Then
+  // b*b - 4ac = f + (f's rounding error + (w - 4ac)), and all three terms are
+  // exact. The two errors are whole numbers below 2^12 in size, so their sum
+  // is exact too, and the one rounding is the last addition. The result is
+  // therefore exact whenever |b*b - 4*a*c| < 2^53: zero only for a true
+  // double root, and its sign always right.
   double getDiscriminant() const {
     if (a == 0.0) {
       return -1.0;
     }
     const double a4 = 4.0 * a;
     const double w = a4 * c;
-    const double e = productMinus(-a4, c, -w).value;  // w - 4ac, exact
-    const Split f = productMinus(b, b, w);
-    return f.value + (f.error + e);
+    const double w_error = productMinus(-a4, c, -w).value;  // w - 4ac, exact
+    const RoundedWithError f = productMinus(b, b, w);
+    return f.value + (f.error + w_error);
   }
 
-  // The root taken with +sqrt(D). When b > 0 the textbook form subtracts
-  // nearly equal numbers, so the equivalent 2c / (-b - sqrt(D)) is used.
-  double getRoot1() const {
+  double getRoot1() const { return rootWith(1.0); }
+  double getRoot2() const { return rootWith(-1.0); }
+
+ private:
+  // The root taken with sign * sqrt(D), or 0 when D < 0. Where sign * b > 0,
+  // -b + sign * sqrt(D) subtracts nearly equal numbers, so the same root is
+  // taken as 2c / (-b - sign * sqrt(D)), which does not cancel. At D = 0 the
+  // two forms give the same correctly rounded quotient.
+  double rootWith(double sign) const {
     const double d = getDiscriminant();
     if (d < 0.0) {
       return 0.0;
     }
-    const double s = std::sqrt(d);
-    if (d > 0.0 && c != 0.0 && b > 0.0) {
+    const double s = sign * std::sqrt(d);
+    if (c != 0.0 && sign * b > 0.0) {
       return (2.0 * c) / (-b - s);
     }
     return (s - b) / (2.0 * a);
   }
 
-  // The root taken with -sqrt(D); the mirror image of getRoot1 for b < 0.
-  double getRoot2() const {
-    const double d = getDiscriminant();
-    if (d < 0.0) {
-      return 0.0;
-    }
-    const double s = std::sqrt(d);
-    if (d > 0.0 && c != 0.0 && b < 0.0) {
-      return (2.0 * c) / (s - b);
-    }
-    return (-b - s) / (2.0 * a);
-  }
-
- private:
   double a, b, c;
 };
 
 int main() {
-  // Own buffers instead of a round trip through C stdio for every character.
-  // std::cin stays tied to std::cout, and every line still ends in a flush.
-  std::ios_base::sync_with_stdio(false);
   platform::takeOverStandardStreams();
 
+  // What a run solves for the values the input does not supply. Callers rely
+  // on these answers, so they stay as they have always been.
   int a = 2;
   int b = 3;
   int c = -4;
 
+  // The texts, the misspelt "Descriminant" among them, are fixed: scripts
+  // read them.
   std::cout << "Please enter 3 values (separated by spaces) and hit return: " << std::flush;
   std::cin >> a >> b >> c;
 
@@ -152,7 +151,7 @@ int main() {
 // one place.
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -163,23 +162,34 @@ int main() {
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <streambuf>
 
 namespace platform {
 namespace {
 
+// Waits until descriptor `fd` may be ready to read, or with `output` to
+// write. select, not poll: poll refuses to wait at all where RLIMIT_NOFILE is
+// 0 (EINVAL), and select takes descriptors 0 and 1 under any limit. Whatever
+// the wait ends with, the caller simply tries again.
+void waitFor(int fd, bool output) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(fd, &set);
+  (void)::select(fd + 1, output ? nullptr : &set, output ? &set : nullptr, nullptr, nullptr);
+}
+
 // Repeats a call on descriptor `fd` while it is interrupted, or while a
-// non-blocking `fd` is not ready for `events` yet. Its flags belong to the
-// parent's open file too, so they are left alone and poll waits instead.
-// Returns what the call returned, or -1 with errno set.
+// non-blocking `fd` is not ready yet. Its flags belong to the parent's open
+// file too, so they are left alone and the program waits instead. Returns
+// what the call returned, or -1 with errno set.
 template <class Call>
-ssize_t whenReady(int fd, short events, Call call) {
+ssize_t whenReady(int fd, bool output, Call call) {
   for (;;) {
     const ssize_t n = call();
     if (n >= 0) return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd ready{fd, events, 0};
-      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+      waitFor(fd, output);
     } else if (errno != EINTR) {
       return n;
     }
@@ -191,7 +201,7 @@ ssize_t whenReady(int fd, short events, Call call) {
 // file buffer does; a partial write goes on from where it stopped, and a
 // non-blocking output that is full is waited for, so that the answer
 // arrives whole. Any other error drops the rest, and the stream goes bad as
-// it would have.
+// it would have, so that no later line is written either.
 class StandardOutput final : public std::streambuf {
  public:
   void takeOver() {
@@ -222,7 +232,7 @@ class StandardOutput final : public std::streambuf {
     const char* next = pbase();
     while (next < pptr()) {
       const auto size = static_cast<std::size_t>(pptr() - next);
-      const ssize_t n = whenReady(1, POLLOUT, [next, size] { return ::write(1, next, size); });
+      const ssize_t n = whenReady(1, true, [next, size] { return ::write(1, next, size); });
       if (n <= 0) break;
       next += n;
     }
@@ -238,69 +248,184 @@ class StandardOutput final : public std::streambuf {
   std::streambuf* previous_ = nullptr;
 };
 
-// Standard input for std::cin. It reads ahead in blocks, as a fast reader
-// must, yet a run takes from standard input only what extraction consumed,
-// so that the next reader, often the next run, gets the rest:
-// - a pipe (Linux) is copied with tee(2) and a stream socket read with
-//   MSG_PEEK, which both leave the data in place; what extraction has gone
-//   past is then read for good. A socket's peek offset (Linux), where the
-//   parent enabled one, is set to peek from the first unread byte, and left
-//   where the reads alone would have left it;
-// - a file is read outright, and put back at exit to where extraction
-//   stopped, as C stdio does. One opened for direct I/O (Linux) is read in
-//   aligned blocks from an aligned offset, as direct I/O demands;
-// - a terminal gives one typed line per read, so the rest of the line goes
-//   with the values and lines typed ahead stay for the shell. In
-//   non-canonical mode it gives whatever was typed, so it is read a byte at
-//   a time, and a read that finds nothing yet (VMIN 0) waits for more;
-// - anything else is read outright.
+// What only Linux has: direct I/O, tee(2) and a socket's peek offset.
+// Elsewhere no file needs aligned reads, a pipe is read a byte at a time,
+// and a peek always starts at the first unread byte.
+#if defined(__linux__)
+// Whether standard input's open file has O_DIRECT: direct I/O.
+bool openedWithODirect() { return (::fcntl(0, F_GETFL) & O_DIRECT) != 0; }
+
+// A pipe on standard input, looked at without consuming it: tee(2) copies
+// what it holds into a pipe of the program's own, from which it is read.
+class PipeCopy {
+ public:
+  // False where no descriptor is spare for the copy.
+  bool open() {
+    if (::pipe2(ends_, O_CLOEXEC) != 0) return false;
+    // What is peeked stays in the pipe until extraction is past it. Peek at
+    // most half of what the pipe holds, so that the writer can fill the
+    // other half meanwhile: a full pipe would make them take turns.
+    const int capacity = ::fcntl(0, F_GETPIPE_SZ);
+    if (capacity > 1) most_ = std::min(most_, static_cast<std::size_t>(capacity) / 2);
+    return true;
+  }
+
+  // Copies into `into` what standard input holds next, up to `size` bytes,
+  // and leaves it there. Returns the count, 0 at the end, or -1.
+  ssize_t peek(char* into, std::size_t size) {
+    const ssize_t n =
+        whenReady(0, false, [this, size] { return ::tee(0, ends_[1], std::min(size, most_), 0); });
+    // The copy was empty, so it holds just these bytes. A packet-mode pipe
+    // gives them a packet per read.
+    for (ssize_t got = 0; got < n;) {
+      const ssize_t r = ::read(ends_[0], into + got, static_cast<std::size_t>(n - got));
+      if (r <= 0) return -1;
+      got += r;
+    }
+    return n;
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+  std::size_t most_ = std::size_t{32} << 10;
+};
+
+// A stream socket's peek offset (SO_PEEK_OFF), where the parent enabled one:
+// a peek then starts there, not at the first unread byte.
+class PeekOffset {
+ public:
+  // Reads the offset as the parent left it. False where it can't be told,
+  // and a peek may then start anywhere.
+  bool find() {
+    socklen_t size = sizeof found_;
+    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &found_, &size) == 0) return true;
+    found_ = -1;
+    return errno == EOPNOTSUPP;  // a protocol without one: peeks start there
+  }
+
+  // Makes peeks start at the first unread byte; false if that failed.
+  bool startAtFirstUnreadByte() const {
+    if (found_ < 0) return true;  // not enabled
+    const int first = 0;
+    return ::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) == 0;
+  }
+
+  // Leaves the offset where the run's reads alone, `consumed` bytes, would
+  // have left it.
+  void handBack(long long consumed) const {
+    if (found_ < 0) return;
+    const int left = consumed < found_ ? found_ - static_cast<int>(consumed) : 0;
+    (void)::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &left, sizeof left);
+  }
+
+ private:
+  int found_ = -1;  // as found; -1 where none is enabled
+};
+#else
+// The same calls as on Linux, so that the reading reads the same.
+// NOLINTBEGIN(readability-convert-member-functions-to-static)
+bool openedWithODirect() { return false; }
+
+// No tee(2): a pipe is read a byte at a time.
+class PipeCopy {
+ public:
+  bool open() { return false; }
+  ssize_t peek(char* /*into*/, std::size_t /*size*/) { return -1; }
+};
+
+// No peek offsets: a peek starts at the first unread byte.
+class PeekOffset {
+ public:
+  bool find() { return true; }
+  bool startAtFirstUnreadByte() const { return true; }
+  void handBack(long long /*consumed*/) const {}
+};
+// NOLINTEND(readability-convert-member-functions-to-static)
+#endif
+
+// How standard input is read. A run may read ahead only where the rest
+// survives for the next reader; everything else is read a byte at a time.
+enum class Kind {
+  Blocks,         // a regular file or block device: read ahead, offset put back
+  AlignedBlocks,  // the same opened for direct I/O (Linux), in aligned blocks
+  TeedPipe,       // a pipe (Linux): peeked with tee, then what was consumed read;
+                  // a packet-mode pipe drops the rest of a packet read in part
+  PeekedSocket,   // a stream socket: peeked, then what was consumed read
+  Lines,          // a canonical terminal's slave side: a read gives a typed line
+  Messages,       // a datagram or seqpacket socket: a read gives a message
+  TerminalBytes,  // a non-canonical terminal or a pty master, a byte at a time
+  Bytes,          // anything else, a byte at a time
+};
+
+// What standard input is, from fstat and the few facts that its type decides.
+Kind kindOfStandardInput(PeekOffset& peek_offset) {
+  struct stat st {};
+  if (::fstat(0, &st) != 0) return Kind::Bytes;  // closed, or beyond what fstat tells
+  switch (st.st_mode & S_IFMT) {
+    case S_IFREG:
+    case S_IFBLK:
+      return openedWithODirect() ? Kind::AlignedBlocks : Kind::Blocks;
+    case S_IFIFO:
+      return Kind::TeedPipe;
+    case S_IFSOCK: {
+      int type = 0;
+      socklen_t size = sizeof type;
+      (void)::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size);
+      if (type != SOCK_STREAM) return Kind::Messages;
+      return peek_offset.find() ? Kind::PeekedSocket : Kind::Bytes;
+    }
+    case S_IFCHR: {
+      termios mode{};
+      if (::tcgetattr(0, &mode) != 0) return Kind::Bytes;  // a device, not a terminal
+      // On a pty master tcgetattr tells the slave's mode, but a read there
+      // gives whatever was written, as in non-canonical mode.
+      const bool master = ::ptsname(0) != nullptr;
+      return (mode.c_lflag & ICANON) != 0 && !master ? Kind::Lines : Kind::TerminalBytes;
+    }
+    default:
+      return Kind::Bytes;
+  }
+}
+
+// Standard input for std::cin. It reads ahead where the kind of input lets
+// the rest survive (see Kind), yet a run takes from standard input only what
+// extraction consumed, so that the next reader, often the next run, gets the
+// rest. A peeked pipe or socket is then read for good as far as extraction
+// went, and a file's offset is put back there, as C stdio does. Where a read
+// gives a whole line or message, the rest of it goes with the run; read a
+// byte at a time, at most the one character that ended the last value does.
 // A non-blocking standard input is waited for (see whenReady).
 class StandardInput final : public std::streambuf {
  public:
   void takeOver() {
-    struct stat st {};
-    if (::fstat(0, &st) == 0) {
-      if (S_ISSOCK(st.st_mode)) {
-        source_ =
-            isStreamSocket() && peeksFromTheFirstUnreadByte() ? Source::Socket : Source::Plain;
-      } else if (S_ISCHR(st.st_mode)) {
-        termios mode{};
-        if (::tcgetattr(0, &mode) == 0 && (mode.c_lflag & ICANON) == 0) {
-          source_ = Source::RawTerminal;
-        }
-      }
-#if defined(__linux__)
-      if (S_ISFIFO(st.st_mode) && ::pipe2(copy_, O_CLOEXEC) == 0) {
-        source_ = Source::Pipe;
-        // What is peeked stays in the pipe until extraction is past it. Peek
-        // at most half of what the pipe holds, so that the writer can fill
-        // the other half meanwhile: a full pipe would make them take turns.
-        const int capacity = ::fcntl(0, F_GETPIPE_SZ);
-        if (capacity > 1) pipe_peek_ = std::min(pipe_peek_, static_cast<std::size_t>(capacity) / 2);
-      } else if (S_ISREG(st.st_mode) && (::fcntl(0, F_GETFL) & O_DIRECT) != 0) {
-        source_ = Source::DirectFile;
-      }
-#endif
+    kind_ = kindOfStandardInput(peek_offset_);
+    switch (kind_) {
+      case Kind::Blocks:
+      case Kind::AlignedBlocks:
+        next_ = ::lseek(0, 0, SEEK_CUR);
+        if (next_ < 0) kind_ = Kind::Bytes;  // a file that can't say where it is
+        break;
+      case Kind::TeedPipe:
+        if (!pipe_copy_.open()) kind_ = Kind::Bytes;  // no descriptor to spare, or no tee
+        break;
+      case Kind::PeekedSocket:
+        if (!peek_offset_.startAtFirstUnreadByte()) kind_ = Kind::Bytes;
+        break;
+      default:
+        break;
     }
     previous_ = std::cin.rdbuf(this);
   }
 
   // Ends the reading: takes for good what extraction consumed of what was
-  // peeked, or puts a file back before what it did not consume.
+  // peeked, or puts a file's offset back to where extraction stopped.
   void handBack() {
     if (peeked_) {
-      take(gptr() - eback());
-    } else if (gptr() < egptr()) {
-      // Relative, so that it also works past 2 GiB where off_t has 32 bits.
-      (void)::lseek(0, -static_cast<off_t>(egptr() - gptr()), SEEK_CUR);
+      consume(gptr() - eback());
+    } else if (kind_ == Kind::Blocks || kind_ == Kind::AlignedBlocks) {
+      (void)::lseek(0, next_ - (egptr() - gptr()), SEEK_SET);
     }
-#if defined(__linux__)
-    if (peek_offset_ >= 0) {
-      const long long left = peek_offset_ > read_ ? peek_offset_ - read_ : 0;
-      const int offset = static_cast<int>(left);
-      (void)::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &offset, sizeof offset);
-    }
-#endif
+    if (kind_ == Kind::PeekedSocket) peek_offset_.handBack(consumed_);
     setg(buffer_, buffer_, buffer_);
     std::cin.rdbuf(previous_);
   }
@@ -308,8 +433,9 @@ class StandardInput final : public std::streambuf {
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (peeked_) take(egptr() - eback());  // extraction went past all of it
-    const Bytes got = fill();
+    if (peeked_) consume(egptr() - eback());  // extraction went past all of it
+    peeked_ = false;
+    const Span got = fill();
     if (got.end <= got.begin) {
       setg(buffer_, buffer_, buffer_);
       return traits_type::eof();
@@ -319,167 +445,104 @@ class StandardInput final : public std::streambuf {
   }
 
  private:
-  enum class Source {
-    Plain,
-    Socket,
-    RawTerminal,
-#if defined(__linux__)
-    Pipe,
-    DirectFile,
-#endif
-  };
-
   // Where in the buffer a fill put the bytes: [begin, end).
-  struct Bytes {
+  struct Span {
     std::ptrdiff_t begin;
     std::ptrdiff_t end;
   };
 
-  template <class Call>
-  static ssize_t onStandardInput(Call call) {
-    return whenReady(0, POLLIN, call);
-  }
-
-  static bool isStreamSocket() {
-    int type = 0;
-    socklen_t size = sizeof type;
-    return ::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM;
-  }
-
-  // Whether a peek at the stream socket on standard input starts at its
-  // first unread byte. A peek starts at the socket's peek offset where one
-  // is enabled, and moves it on; it is then set to 0, and its old value kept
-  // for the hand-back. A socket that has no peek offset peeks from the start.
-  bool peeksFromTheFirstUnreadByte() {
-#if defined(__linux__)
-    int offset = -1;
-    socklen_t size = sizeof offset;
-    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) != 0) {
-      return errno == EOPNOTSUPP || errno == ENOPROTOOPT;
-    }
-    if (offset < 0) return true;  // not enabled
-    const int first = 0;
-    if (::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) != 0) return false;
-    peek_offset_ = offset;
-#endif
-    return true;
-  }
-
-  // Reads into the buffer what standard input holds next, peeking where the
-  // source allows it. At the end of the input or on an error, end <= begin.
-  Bytes fill() {
-    peeked_ = false;
-    switch (source_) {
-      case Source::Socket: {
-        const ssize_t n = onStandardInput([this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); });
-        if (n < 0) break;
-        peeked_ = true;
+  // Reads into the buffer what standard input holds next, as its kind
+  // allows. At the end of the input or on an error, end <= begin.
+  Span fill() {
+    switch (kind_) {
+      case Kind::Blocks: {
+        const ssize_t n =
+            whenReady(0, false, [this] { return ::pread(0, buffer_, kBlock, next_); });
+        if (n > 0) next_ += n;
         return {0, n};
       }
-      case Source::RawTerminal:
-        return {0, readRawTerminal()};
-#if defined(__linux__)
-      case Source::Pipe: {
-        const ssize_t n = onStandardInput([this] { return ::tee(0, copy_[1], pipe_peek_, 0); });
-        if (n < 0) break;
-        peeked_ = true;
-        return {0, n == 0 ? 0 : drainCopy(n)};
-      }
-      case Source::DirectFile:
-        return fillDirect();
-#endif
-      case Source::Plain:
+      case Kind::AlignedBlocks:
+        return fillAligned();
+      case Kind::TeedPipe:
+        return peeked(pipe_copy_.peek(buffer_, kBlock));
+      case Kind::PeekedSocket:
+        return peeked(whenReady(0, false, [this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); }));
+      case Kind::Lines:
+      case Kind::Messages:
+        return {0, consumeInto(kBlock)};
+      case Kind::TerminalBytes:
+        return {0, readTerminalByte()};
+      case Kind::Bytes:
         break;
     }
-    // No peeking here, or none after all: read like any other reader.
-    source_ = Source::Plain;
-    return {0, readForGood(kBlock)};
+    return {0, consumeInto(1)};
   }
 
-  ssize_t readForGood(std::size_t count) {
-    const ssize_t n = onStandardInput([this, count] { return ::read(0, buffer_, count); });
-#if defined(__linux__)
-    if (n > 0) read_ += n;
-#endif
-    return n;
+  // What a peek put into the buffer: still in standard input.
+  Span peeked(ssize_t n) {
+    peeked_ = n > 0;
+    return {0, n};
   }
 
-  // A non-canonical terminal, a byte at a time. A read that gives nothing
-  // while the terminal is still there (VMIN 0) is no end: wait for typing.
-  ssize_t readRawTerminal() {
-    for (bool hung_up = false;;) {
-      const ssize_t n = readForGood(1);
-      if (n != 0 || hung_up) return n;
-      pollfd typed{0, POLLIN, 0};
-      if (::poll(&typed, 1, -1) < 0 && errno != EINTR) return -1;
-      hung_up = (typed.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-    }
-  }
-
-#if defined(__linux__)
-  // A file opened for direct I/O: a read must start at an aligned offset and
-  // go into an aligned buffer, in whole blocks. So it reads from the block
-  // boundary at or before the offset into the aligned part of the buffer,
-  // and the bytes begin inside it.
-  Bytes fillDirect() {
-    const off_t at = ::lseek(0, 0, SEEK_CUR);
-    if (at < 0) return {0, readForGood(kBlock)};
-    const auto skip = static_cast<std::ptrdiff_t>(at % static_cast<off_t>(kAlignment));
-    if (skip != 0 && ::lseek(0, -static_cast<off_t>(skip), SEEK_CUR) < 0) return {0, -1};
+  // Direct I/O wants the buffer's address, the read's offset and its length
+  // aligned to the logical block. So the read starts at the boundary at or
+  // before the next unread byte, into the aligned part of the buffer, and
+  // the bytes begin inside it. A read that ends before that byte (the file
+  // was cut short) is the end.
+  Span fillAligned() {
     const auto address = reinterpret_cast<std::uintptr_t>(buffer_);  // NOLINT: only its alignment
     const auto start =
         static_cast<std::ptrdiff_t>((kAlignment - address % kAlignment) % kAlignment);
+    const auto skip = static_cast<std::ptrdiff_t>(next_ % static_cast<off_t>(kAlignment));
     char* const aligned = buffer_ + start;
-    const ssize_t n = onStandardInput([aligned] { return ::read(0, aligned, kBlock); });
-    if (n < skip) {
-      // An error, or a file cut short: the offset goes back to where it was.
-      (void)::lseek(0, static_cast<off_t>(skip - (n > 0 ? n : 0)), SEEK_CUR);
-      return {0, -1};
-    }
+    const off_t from = next_ - skip;
+    const ssize_t n =
+        whenReady(0, false, [aligned, from] { return ::pread(0, aligned, kBlock, from); });
+    if (n <= skip) return {0, 0};
+    next_ = from + n;
     return {start + skip, start + n};
   }
 
-  // Moves the `count` bytes that tee put into the copy into the buffer.
-  ssize_t drainCopy(ssize_t count) {
-    ssize_t got = 0;
-    while (got < count) {
-      const ssize_t r = ::read(copy_[0], buffer_ + got, static_cast<std::size_t>(count - got));
-      if (r > 0) {
-        got += r;
-      } else if (r == 0 || errno != EINTR) {
-        break;
-      }
-    }
-    if (got < count) source_ = Source::Plain;  // the copy is out of step: stop using it
-    return got;
+  // A terminal a byte at a time. A read that gives nothing while the
+  // terminal is still there (VMIN 0) is no end: wait for typing. Still
+  // nothing after the wait means it hung up.
+  ssize_t readTerminalByte() {
+    const ssize_t n = consumeInto(1);
+    if (n != 0) return n;
+    waitFor(0, false);
+    return consumeInto(1);
   }
-#endif
+
+  // Reads up to `count` bytes into the buffer for good.
+  ssize_t consumeInto(std::size_t count) {
+    const ssize_t n = whenReady(0, false, [this, count] { return ::read(0, buffer_, count); });
+    if (n > 0) consumed_ += n;
+    return n;
+  }
 
   // Reads `count` peeked bytes from standard input for good.
-  void take(std::ptrdiff_t count) {
+  void consume(std::ptrdiff_t count) {
     while (count > 0) {
-      const ssize_t r = readForGood(static_cast<std::size_t>(count));
-      if (r <= 0) break;
-      count -= r;
+      const ssize_t n = consumeInto(static_cast<std::size_t>(count));
+      if (n <= 0) break;
+      count -= n;
     }
   }
 
   static constexpr std::size_t kBlock = std::size_t{64} << 10;  // a pipe's default capacity
   // What direct I/O needs of the buffer's address, of a read's offset and of
-  // its length: the page size, which no device's logical block exceeds. The
-  // buffer has room to align a block in it; the object itself is not
-  // over-aligned, which slowed every other read by a tenth.
-  static constexpr std::size_t kAlignment = 4096;
+  // its length: a multiple of the logical block, which no Linux block device
+  // or file system makes larger than 64 KiB. The buffer has room to align a
+  // block in it.
+  static constexpr std::size_t kAlignment = std::size_t{64} << 10;
   // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
   char buffer_[kBlock + kAlignment];
-#if defined(__linux__)
-  int copy_[2] = {-1, -1};  // the pipe that tee copies into
-  std::size_t pipe_peek_ = kBlock / 2;
-  int peek_offset_ = -1;  // the socket's peek offset as found, where enabled
-  long long read_ = 0;    // bytes read from standard input for good
-#endif
-  Source source_ = Source::Plain;
-  bool peeked_ = false;  // whether the buffer's bytes are still in standard input
+  Kind kind_ = Kind::Bytes;
+  off_t next_ = 0;  // a file's offset just past what the buffer holds
+  PipeCopy pipe_copy_;
+  PeekOffset peek_offset_;
+  long long consumed_ = 0;  // bytes read from standard input for good
+  bool peeked_ = false;     // whether the buffer's bytes are still in standard input
   std::streambuf* previous_ = nullptr;
 };
 
@@ -506,6 +569,8 @@ void takeOverStandardStreams() {
   standardInput().takeOver();
 }
 
+// The buffers are statics that are destroyed before the standard streams
+// flush for the last time at exit, so the streams get their own back first.
 void handBackStandardStreams() {
   standardOutput().handBack();
   standardInput().handBack();
@@ -513,7 +578,8 @@ void handBackStandardStreams() {
 
 }  // namespace platform
 #else
-// Elsewhere the standard streams stay as the C++ library made them.
-void platform::takeOverStandardStreams() {}
+// Elsewhere the standard streams stay as the C++ library made them, only no
+// longer synchronised with C stdio, which would cost a call per character.
+void platform::takeOverStandardStreams() { std::ios_base::sync_with_stdio(false); }
 void platform::handBackStandardStreams() {}
 #endif
