@@ -60,6 +60,10 @@ const Case kCases[] = {
     {"SmallRootIsAccurate", "1 1000000 1", twoRoots("1, 1000000, 1", "1e+12", "-1e-06", "-1e+06")},
     {"TinyRootWithMostNegativeB", "1 -2147483648 1",
      twoRoots("1, -2147483648, 1", "4.61169e+18", "2.14748e+09", "4.65661e-10")},
+    // b = 0: the roots are each other's negation, even beside a six-digit
+    // midpoint, where another formula for one of them would round otherwise.
+    {"SymmetricRootsBesideASixDigitMidpoint", "2084711229 0 -395725569",
+     twoRoots("2084711229, 0, -395725569", "3.29989e+18", "0.435686", "-0.435686")},
     {"ZeroRootWithPositiveB", "1 3 0", twoRoots("1, 3, 0", "9", "0", "-3")},
     {"ZeroRootWithPositiveBNegativeA", "-1 3 0", twoRoots("-1, 3, 0", "9", "-0", "3")},
     {"ZeroRootWithNegativeB", "1 -3 0", twoRoots("1, -3, 0", "9", "3", "0")},

@@ -36,6 +36,11 @@ Setup from(Stdin in) {
   setup.in = in;
   return setup;
 }
+Setup vmin0Terminal() {
+  Setup setup = from(Stdin::Terminal);
+  setup.vmin = 0;
+  return setup;
+}
 Setup withArgs(std::vector<std::string> args) {
   Setup setup;
   setup.args = std::move(args);
@@ -49,11 +54,10 @@ class Faults : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faults, RunCompletesWithNothingLost) {
   const Fault& f = GetParam();
-  const Outcome result = Child(f.setup).finish(f.input(), f.endless, Millis(60000));
-  ASSERT_FALSE(result.timed_out);
-  EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  const Outcome result = f.setup.in == Stdin::PathOnly
+                             ? runOnFile(f.input(), f.setup)
+                             : Child(f.setup).finish(f.input(), f.endless, Millis(60000));
+  expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + f.after_prompt);
 }
 
@@ -66,7 +70,11 @@ const Fault kFaults[] = {
      twoRoots("2147483647, 3, -4", "3.43597e+10", "4.31577e-05", "-4.31591e-05")},
     {"StdinClosed", from(Stdin::Closed), nothing, false, kInitial},
     {"StdinIsADirectory", from(Stdin::Directory), nothing, false, kInitial},
-    {"StdinAtEndAtOnce", {}, nothing, false, kInitial},
+    // As under cron or nohup: the first empty read is the end.
+    {"StdinIsDevNull", from(Stdin::DevNull), nothing, false, kInitial},
+    // A file that can neither be read nor say where it is (O_PATH).
+    {"StdinIsAFileOpenedForItsPathOnly", from(Stdin::PathOnly), plain, false, kInitial},
+    {"NonCanonicalTerminalVmin0HungUpBeforeTyping", vmin0Terminal(), nothing, false, kInitial},
     {"EndlessProducerStopsAfterThreeValues", {}, ones, true, noRoots("1, 1, 1", "-3")},
     {"HelpArgumentIgnored", withArgs({"--help"}), plain, false, kPlain},
     {"VersionArgumentIgnored", withArgs({"-v"}), plain, false, kPlain},

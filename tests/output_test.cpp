@@ -54,18 +54,25 @@ Setup limitedTo(unsigned long long bytes) {
   return setup;
 }
 
-// What every run must show, whatever became of its output.
-void expectCleanExit(const Outcome& result) {
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+// No descriptors may be open beyond the standard three: poll cannot wait.
+Setup withNoDescriptorsAllowed(Setup setup) {
+  setup.open_files_limit = 0;
+  return setup;
+}
+
+// A file that is `bytes` long and sealed against growing: a write past its
+// end fails, while a shorter line after it would still fit.
+Setup sealedAt(std::size_t bytes) {
+  Setup setup = into(Stdout::SealedFile);
+  setup.out_room = bytes;
+  return setup;
 }
 
 class EveryKindOfOutput : public testing::TestWithParam<OutputKind> {};
 
 TEST_P(EveryKindOfOutput, GetsTheWholeAnswerOrAllThatFits) {
   const OutputKind& k = GetParam();
+  if (const std::string why = cannotRun(k.setup); !why.empty()) GTEST_SKIP() << why;
   const Outcome result = Child(k.setup).finish(kInput);
   expectCleanExit(result);
   if (k.readable) {
@@ -86,10 +93,14 @@ const OutputKind kOutputKinds[] = {
     {"NonBlockingPipeWithRoomForThePromptOnly", nonBlockingAndFull(Stdout::Pipe, kPrompt.size()),
      kWhole},
     {"NonBlockingFullSocket", nonBlockingAndFull(Stdout::Socket, 0), kWhole},
+    {"NonBlockingFullPipeWithNoDescriptorsAllowed",
+     withNoDescriptorsAllowed(nonBlockingAndFull(Stdout::Pipe, 0)), kWhole},
     {"Terminal", into(Stdout::Terminal), kWhole},
     {"NonBlockingFullTerminal", nonBlockingAndFull(Stdout::Terminal, 0), kWhole},
     {"FileSizeLimitOfZero", limitedTo(0), 0},
     {"FileSizeLimitThatCutsTheAnswer", limitedTo(100), 100},
+    // The second line fails; the third would fit, but must not follow it.
+    {"FileThatCannotGrowPast100Bytes", sealedAt(100), kPrompt.size()},
     {"DevFull", into(Stdout::DevFull), 0, false},
     {"Closed", into(Stdout::Closed), 0, false},
     {"ReaderAlreadyGone", into(Stdout::ReaderGone), 0, false},

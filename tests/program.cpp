@@ -2,11 +2,15 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/loop.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,14 +81,30 @@ int openFifo(int& writer) {
   return reader;
 }
 
+// The command that starts the program under test: this build's, or the
+// other POSIX build that QUADRATIC_TEST_OTHER_POSIX names.
+std::vector<std::string> programCommand() {
+  const char* other = std::getenv("QUADRATIC_TEST_OTHER_POSIX");
+  if (other != nullptr && *other != '\0') return {other};
+  return kProgramCommand;
+}
+
+// The script, if any, then the limits, which prlimit(1) sets for the program
+// alone, then the program and its arguments.
 std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
   storage.clear();
-  if (setup.file_size_limit) {
-    storage.insert(storage.end(),
-                   {"prlimit", "--fsize=" + std::to_string(*setup.file_size_limit), "--"});
-  }
   if (!setup.script.empty()) storage.insert(storage.end(), {"/bin/sh", "-c", setup.script, "sh"});
-  storage.insert(storage.end(), kProgramCommand.begin(), kProgramCommand.end());
+  if (setup.file_size_limit || setup.open_files_limit) {
+    storage.emplace_back("prlimit");
+    if (setup.file_size_limit)
+      storage.push_back("--fsize=" + std::to_string(*setup.file_size_limit));
+    if (setup.open_files_limit) {
+      storage.push_back("--nofile=" + std::to_string(*setup.open_files_limit));
+    }
+    storage.emplace_back("--");
+  }
+  const std::vector<std::string> program = programCommand();
+  storage.insert(storage.end(), program.begin(), program.end());
   storage.insert(storage.end(), setup.args.begin(), setup.args.end());
   std::vector<char*> argv(storage.size() + 1, nullptr);
   std::transform(storage.begin(), storage.end(), argv.begin(),
@@ -127,16 +147,25 @@ std::string fromTextMode(const std::string& out) {
   return lf;
 }
 
-// Peeks at socket `fd` then start at its peek offset, and move it on.
-void enablePeekOffset(int fd) {
-  const int first = 0;
-  if (::setsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) != 0) fail("SO_PEEK_OFF");
+// Peeks at socket `fd` then start at its peek offset, which is `at`, and
+// move it on.
+void enablePeekOffset(int fd, int at) {
+  if (::setsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &at, sizeof at) != 0) fail("SO_PEEK_OFF");
 }
 
-// A TCP connection on loopback: ends[0] is the accepted end, ends[1] the
-// connecting one.
-void connectOnLoopback(int (&ends)[2]) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// The peek offset of socket `fd`: -1 where none is enabled.
+int peekOffsetOf(int fd) {
+  int offset = -1;
+  socklen_t size = sizeof offset;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) == 0 ? offset : -1;
+}
+
+constexpr int kMptcp = 262;  // IPPROTO_MPTCP, which Debian 12's headers lack
+
+// A TCP (or MPTCP) connection on loopback: ends[0] is the accepted end,
+// ends[1] the connecting one.
+void connectOnLoopback(int (&ends)[2], int protocol = 0) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, protocol);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -146,7 +175,7 @@ void connectOnLoopback(int (&ends)[2]) {
       ::getsockname(listener, generic, &size) != 0) {
     fail("listen on loopback");
   }
-  ends[1] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ends[1] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, protocol);
   if (ends[1] < 0 || ::connect(ends[1], generic, size) != 0) fail("connect on loopback");
   ends[0] = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   ::close(listener);
@@ -165,6 +194,37 @@ std::string scratchFile(const std::string& stem, int* fd = nullptr) {
     ::close(made);
   }
   return path;
+}
+
+// A loop device over `file`, read-only, opened with `flags` as well; it goes
+// away once the last descriptor on it is closed.
+int openLoopDevice(const std::string& file, int flags) {
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  const int backing = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (control < 0 || backing < 0) fail("open /dev/loop-control and " + file);
+  int device = -1;
+  // Another test may take the free device first: then ask again.
+  for (int attempt = 0; device < 0 && attempt < 100; ++attempt) {
+    const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+    if (number < 0) fail("LOOP_CTL_GET_FREE");
+    const std::string path = "/dev/loop" + std::to_string(number);
+    const int loop = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (loop < 0) fail("open " + path);
+    loop_config config{};
+    config.fd = static_cast<unsigned>(backing);
+    config.info.lo_flags = LO_FLAGS_READ_ONLY | LO_FLAGS_AUTOCLEAR;
+    if (::ioctl(loop, LOOP_CONFIGURE, &config) == 0) {
+      device = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+      if (device < 0) fail("open " + path);
+    } else if (errno != EBUSY) {
+      fail("LOOP_CONFIGURE " + path);
+    }
+    ::close(loop);
+  }
+  ::close(backing);
+  ::close(control);
+  if (device < 0) fail("no free loop device");
+  return device;
 }
 
 // Opens a pseudo-terminal whose ends no other child inherits, and lets
@@ -239,23 +299,55 @@ std::string nameOf(Stdin kind) {
       return "SocketWithPeekOffset";
     case Stdin::PeekingTcp:
       return "TcpWithPeekOffset";
+    case Stdin::Mptcp:
+      return "MptcpSocket";
     case Stdin::PacketPipe:
       return "PacketPipe";
     case Stdin::Datagram:
       return "DatagramSocket";
     case Stdin::Terminal:
       return "Terminal";
+    case Stdin::PtyMaster:
+      return "PtyMaster";
     case Stdin::Closed:
       return "Closed";
     case Stdin::Directory:
       return "Directory";
+    case Stdin::DevNull:
+      return "DevNull";
     case Stdin::File:
       return "File";
     case Stdin::DirectFile:
       return "DirectIoFile";
+    case Stdin::PathOnly:
+      return "FileOpenedForItsPathOnly";
+    case Stdin::BlockDevice:
+      return "BlockDevice";
+    case Stdin::DirectBlockDevice:
+      return "DirectIoBlockDevice";
   }
   return "Unknown";
 }
+
+namespace {
+
+// Opens the scratch file, or a loop device over it, as `setup.in` says.
+int openFile(const Setup& setup) {
+  switch (setup.in) {
+    case Stdin::DirectFile:
+      return ::open(setup.file.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    case Stdin::PathOnly:
+      return ::open(setup.file.c_str(), O_PATH | O_CLOEXEC);
+    case Stdin::BlockDevice:
+      return openLoopDevice(setup.file, 0);
+    case Stdin::DirectBlockDevice:
+      return openLoopDevice(setup.file, O_DIRECT);
+    default:
+      return ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+}
+
+}  // namespace
 
 // Connects standard input as `setup` says: sets child_in_ (kept to read its
 // flags) and in_, where the test writes.
@@ -273,12 +365,15 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::Datagram: {
       const int type = setup.in == Stdin::Datagram ? SOCK_DGRAM : SOCK_STREAM;
       if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
-      if (setup.in == Stdin::PeekingSocket) enablePeekOffset(ends[0]);
+      if (setup.in == Stdin::PeekingSocket) enablePeekOffset(ends[0], setup.peek_offset);
       break;
     }
     case Stdin::PeekingTcp:
       connectOnLoopback(ends);
-      enablePeekOffset(ends[0]);
+      enablePeekOffset(ends[0], setup.peek_offset);
+      break;
+    case Stdin::Mptcp:
+      connectOnLoopback(ends, kMptcp);
       break;
     case Stdin::PacketPipe:
       if (::pipe2(ends, O_CLOEXEC | O_DIRECT) != 0) fail("pipe2(O_DIRECT)");
@@ -286,17 +381,31 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::Terminal:
       openTerminal(setup.vmin);
       break;
+    case Stdin::PtyMaster:
+      // The test writes to the slave, in canonical mode, its output passed
+      // through as it is; closing it ends the input.
+      openTerminalPair(child_in_, in_,
+                       [](termios& mode) { mode.c_oflag &= ~static_cast<tcflag_t>(OPOST); });
+      break;
     case Stdin::Closed:
       break;
     case Stdin::Directory:
       child_in_ = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       break;
-    case Stdin::File:
-    case Stdin::DirectFile: {
-      const int direct = setup.in == Stdin::DirectFile ? O_DIRECT : 0;
-      child_in_ = ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC | direct);
+    case Stdin::DevNull:
+      child_in_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       break;
-    }
+    case Stdin::File:
+    case Stdin::DirectFile:
+    case Stdin::PathOnly:
+    case Stdin::BlockDevice:
+    case Stdin::DirectBlockDevice:
+      child_in_ = openFile(setup);
+      break;
+  }
+  if (setup.file_offset != 0 && child_in_ >= 0 &&
+      ::lseek(child_in_, static_cast<off_t>(setup.file_offset), SEEK_SET) < 0) {
+    fail("lseek to the start of the input");
   }
   if (ends[0] >= 0) {
     child_in_ = ends[0];
@@ -348,6 +457,18 @@ int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdout::File: {
       out_file_ = scratchFile("output");
       posix_spawn_file_actions_addopen(&actions, 1, out_file_.c_str(), O_WRONLY | O_TRUNC, 0);
+      return -1;
+    }
+    case Stdout::SealedFile: {
+      // Kept open here, so that what the program wrote, up to the offset it
+      // left, can be read back.
+      sealed_ = ::memfd_create("quadratic-output", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+      if (sealed_ < 0 ||
+          ::ftruncate(sealed_, static_cast<off_t>(setup.out_room.value_or(0))) != 0 ||
+          ::fcntl(sealed_, F_ADD_SEALS, F_SEAL_GROW) != 0) {
+        fail("memfd sealed against growing");
+      }
+      posix_spawn_file_actions_adddup2(&actions, sealed_, 1);
       return -1;
     }
     case Stdout::Closed:
@@ -428,6 +549,7 @@ Child::~Child() {
   closeFd(child_out_);
   closeFd(out_);
   closeFd(err_);
+  closeFd(sealed_);
   if (!out_file_.empty()) ::unlink(out_file_.c_str());
 }
 
@@ -495,7 +617,7 @@ bool Child::pump(const std::string* input, bool endless, std::size_t want_out,
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
     if (ready == 0 && Clock::now() >= deadline) return false;
-    if (fds[0].revents != 0) feed(*input, endless);
+    if (fds[0].revents != 0 && input != nullptr) feed(*input, endless);
     if (fds[1].revents != 0) drain(out_, result_.out, packets_ ? &result_.writes : nullptr);
     if (fds[2].revents != 0) drain(err_, result_.err);
     if (err_ < 0) releaseOutput();
@@ -525,11 +647,19 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
   if (child_in_ >= 0) {
     result_.stdin_flags = ::fcntl(child_in_, F_GETFL);
     struct stat st {};
-    if (::fstat(child_in_, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(child_in_, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
       result_.stdin_offset = ::lseek(child_in_, 0, SEEK_CUR);
     }
+    if (S_ISSOCK(st.st_mode)) result_.stdin_peek_offset = peekOffsetOf(child_in_);
   }
   if (!out_file_.empty()) result_.out = contentsOf(out_file_);
+  if (sealed_ >= 0) {
+    const off_t written = ::lseek(sealed_, 0, SEEK_CUR);
+    result_.out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    if (written > 0 && ::pread(sealed_, result_.out.data(), result_.out.size(), 0) != written) {
+      fail("read back the sealed output");
+    }
+  }
   if (filler_ != 0) {
     if (result_.out.compare(0, filler_, std::string(filler_, '#')) != 0) {
       result_.out.insert(0, "[the filler did not come first]");
@@ -549,12 +679,28 @@ Outcome runOnFile(const std::string& contents, const std::string& script) {
   return runOnFile(contents, setup);
 }
 
+namespace {
+
+bool onFile(Stdin kind) {
+  return kind == Stdin::File || kind == Stdin::DirectFile || kind == Stdin::PathOnly ||
+         kind == Stdin::BlockDevice || kind == Stdin::DirectBlockDevice;
+}
+
+}  // namespace
+
 Outcome runOnFile(const std::string& contents, Setup setup) {
-  if (setup.in != Stdin::DirectFile) setup.in = Stdin::File;
+  if (!onFile(setup.in)) setup.in = Stdin::File;
   int fd = -1;
   setup.file = scratchFile("input", &fd);
-  const bool written =
-      ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+  const auto at = static_cast<off_t>(setup.file_offset);
+  bool written =
+      ::pwrite(fd, contents.data(), contents.size(), at) == static_cast<ssize_t>(contents.size());
+  // A loop device is as long as its file in whole 512-byte sectors.
+  const bool device = setup.in == Stdin::BlockDevice || setup.in == Stdin::DirectBlockDevice;
+  std::uint64_t size =
+      std::max<std::uint64_t>(setup.file_size, setup.file_offset + contents.size());
+  if (device) size = (size + 511) / 512 * 512;
+  written = written && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
   ::close(fd);
   Outcome result;
   if (written) result = Child(setup).finish("");
@@ -563,7 +709,26 @@ Outcome runOnFile(const std::string& contents, Setup setup) {
   return result;
 }
 
-bool runsUnderQemu() { return kProgramCommand.front().find("/qemu-") != std::string::npos; }
+Outcome runOn(const std::string& input, const Setup& setup) {
+  if (onFile(setup.in)) return runOnFile(input, setup);
+  return Child(setup).finish(input);
+}
+
+bool otherPosixBuild() {
+  const char* other = std::getenv("QUADRATIC_TEST_OTHER_POSIX");
+  return other != nullptr && *other != '\0';
+}
+
+bool runsUnderQemu() { return programCommand().front().find("/qemu-") != std::string::npos; }
+
+void expectCleanExit(const Outcome& result) {
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+namespace {
 
 bool directIoWorks() {
   const std::string path = scratchFile("direct");
@@ -572,6 +737,64 @@ bool directIoWorks() {
   if (direct < 0) return false;
   ::close(direct);
   return true;
+}
+
+bool loopDevicesWork() {
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  if (control < 0) return false;
+  ::close(control);
+  return true;
+}
+
+bool mptcpWorks() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, kMptcp);
+  if (probe < 0) return false;
+  ::close(probe);
+  return true;
+}
+
+// Whether the program can start with no descriptor beyond 0, 1 and 2: a
+// dynamically linked one cannot, as its loader must open its libraries.
+bool startsWithoutSpareDescriptors() {
+  static const bool starts = [] {
+    Setup setup;
+    setup.open_files_limit = 3;
+    const Outcome result = Child(setup).finish("1 2 1\n");
+    return result.err.find("error while loading shared libraries") == std::string::npos;
+  }();
+  return starts;
+}
+
+}  // namespace
+
+std::string cannotRun(const Setup& setup) {
+  const Stdin kind = setup.in;
+  if ((kind == Stdin::DirectFile || kind == Stdin::DirectBlockDevice) && !directIoWorks()) {
+    return "the scratch directory's file system refuses direct I/O";
+  }
+  if ((kind == Stdin::BlockDevice || kind == Stdin::DirectBlockDevice) && !loopDevicesWork()) {
+    return "a loop device needs root and /dev/loop-control";
+  }
+  if (kind == Stdin::Mptcp && !mptcpWorks()) return "the kernel has no MPTCP";
+  if (otherPosixBuild()) {
+    const char* const elsewhere =
+        " exists only on Linux, and the build for other POSIX systems "
+        "does not handle it";
+    if (kind == Stdin::DirectFile || kind == Stdin::DirectBlockDevice ||
+        kind == Stdin::PacketPipe) {
+      return std::string("O_DIRECT") + elsewhere;
+    }
+    if (kind == Stdin::PeekingSocket || kind == Stdin::PeekingTcp) {
+      return std::string("a socket's peek offset (SO_PEEK_OFF)") + elsewhere;
+    }
+  }
+  if (setup.open_files_limit) {
+    if (runsUnderQemu()) return "qemu-user needs descriptors of its own";
+    if (!startsWithoutSpareDescriptors()) {
+      return "the program is linked dynamically: its loader needs a descriptor to start";
+    }
+  }
+  return "";
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <spawn.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,26 +20,46 @@ inline constexpr Millis kDefaultTimeout{10000};
 // What the child's standard input and output are connected to. The input is
 // written through a pipe, a named pipe, a stream socket (a socketpair), one
 // whose peek offset (SO_PEEK_OFF) is enabled, a TCP connection on loopback
-// with its peek offset enabled, a packet-mode pipe, a datagram socket, or a
-// pseudo-terminal; or it is a scratch file, opened plainly or
-// for direct I/O. The output is read from a pipe, a stream socket, a
-// seqpacket socket (one record per write call, Outcome::writes), a
-// pseudo-terminal that passes output through as it is, or a scratch file.
+// with its peek offset enabled, an MPTCP connection on loopback (which has
+// no peek offset), a packet-mode pipe, a datagram socket, a pseudo-terminal,
+// or the slave side of one with the program on the master side; or it is a
+// scratch file, opened plainly, for direct I/O or for its path only (O_PATH),
+// a loop device over one, plainly or for direct I/O, or /dev/null. The
+// output is read from a pipe, a stream socket, a seqpacket socket (one
+// record per write call, Outcome::writes), a pseudo-terminal that passes
+// output through as it is, or a scratch file, one that cannot grow among
+// them.
 enum class Stdin {
   Pipe,
   Fifo,
   Socket,
   PeekingSocket,
   PeekingTcp,
+  Mptcp,
   PacketPipe,
   Datagram,
   Terminal,
+  PtyMaster,
   Closed,
   Directory,
+  DevNull,
   File,
-  DirectFile
+  DirectFile,
+  PathOnly,
+  BlockDevice,
+  DirectBlockDevice
 };
-enum class Stdout { Pipe, Socket, Packets, Terminal, File, Closed, DevFull, ReaderGone };
+enum class Stdout {
+  Pipe,
+  Socket,
+  Packets,
+  Terminal,
+  File,
+  SealedFile,
+  Closed,
+  DevFull,
+  ReaderGone
+};
 
 // "Pipe", "NamedPipe", ...: for test names and messages.
 std::string nameOf(Stdin kind);
@@ -48,7 +69,7 @@ struct Setup {
   std::vector<std::string> args;  // after argv[0]
   Stdin in = Stdin::Pipe;
   Stdout out = Stdout::Pipe;
-  std::string file;  // standard input, with Stdin::File
+  std::string file;  // with a file or block device: the scratch file
   // When set, a /bin/sh script that runs in place of the program and gets
   // the program's command line as "$@", e.g. `{ "$@"; cat; }`.
   std::string script;
@@ -56,6 +77,14 @@ struct Setup {
   bool nonblocking = false;
   // With Stdin::Terminal: non-canonical mode with this VMIN (VTIME 0).
   std::optional<unsigned char> vmin;
+  // With Stdin::PeekingSocket and Stdin::PeekingTcp: where the peek offset
+  // is enabled.
+  int peek_offset = 0;
+  // With a file or block device: the input is written this far in, after a
+  // hole, and standard input starts there; the file is then made at least
+  // `file_size` bytes long.
+  std::uint64_t file_offset = 0;
+  std::uint64_t file_size = 0;
   // Each line of the input is written by a write call of its own: a packet
   // or datagram each, where the input keeps them apart.
   bool by_line = false;
@@ -69,12 +98,16 @@ struct Setup {
   bool out_nonblocking = false;
   // Before the start, a pipe, socket or terminal on standard output is
   // filled so that it has room for only `out_room` more bytes (0: full; a
-  // socket or terminal can only be full). Outcome::out leaves the filler out.
+  // socket or terminal can only be full). A sealed file is that long and
+  // can grow no further. Outcome::out leaves the filler out.
   std::optional<std::size_t> out_room;
   // The test starts reading standard output this long after the start.
   Millis out_delay{0};
-  // The program's file-size limit (RLIMIT_FSIZE) in bytes, set by prlimit(1).
+  // The program's file-size limit (RLIMIT_FSIZE) in bytes and its limit on
+  // open descriptors (RLIMIT_NOFILE), set by prlimit(1) for the program
+  // alone.
   std::optional<unsigned long long> file_size_limit;
+  std::optional<unsigned> open_files_limit;
 };
 
 struct Outcome {
@@ -89,8 +122,11 @@ struct Outcome {
   // standard output's, where it is non-blocking.
   int stdin_flags = -1;
   int stdout_flags = -1;
-  // Where a file on standard input was left (its offset), or -1.
+  // Where a file or block device on standard input was left (its offset),
+  // or -1.
   long long stdin_offset = -1;
+  // A socket's peek offset after the run: -1 where none is enabled.
+  int stdin_peek_offset = -1;
   // With Stdout::Packets: what each write call wrote.
   std::vector<std::string> writes;
 };
@@ -139,6 +175,7 @@ class Child {
   std::size_t filler_ = 0;  // bytes put into standard output before the start
   bool packets_ = false;
   std::string out_file_;  // standard output's scratch file, with Stdout::File
+  int sealed_ = -1;       // standard output, with Stdout::SealedFile
   Outcome result_;
 };
 
@@ -146,15 +183,30 @@ class Child {
 Outcome run(const std::string& input, const Setup& setup = {});
 
 // Runs `script` (see Setup::script) with a scratch file that holds `contents`
-// on its standard input (opened for direct I/O with Stdin::DirectFile).
+// on its standard input: opened as `setup.in` says where that is a file or
+// a block device, plainly otherwise.
 Outcome runOnFile(const std::string& contents, const std::string& script);
 Outcome runOnFile(const std::string& contents, Setup setup);
 
-// Whether the scratch directory's file system opens files for direct I/O.
-bool directIoWorks();
+// Runs `setup` with `input` on its standard input, written or in a file as
+// the kind needs.
+Outcome runOn(const std::string& input, const Setup& setup);
+
+// Why this machine cannot run `setup` as it is meant, or an empty string:
+// the kind of standard input cannot be made here, or the program under test
+// cannot take it as a user's build would (qemu-user, the other POSIX build).
+std::string cannotRun(const Setup& setup);
+
+// Whether the program under test is the build of the platform part that
+// POSIX systems other than Linux compile (QUADRATIC_TEST_OTHER_POSIX).
+bool otherPosixBuild();
 
 // Whether the program under test runs under qemu-user.
 bool runsUnderQemu();
+
+// What every run must show, whatever it was given: it ended by itself, with
+// status 0, and wrote nothing to standard error.
+void expectCleanExit(const Outcome& result);
 
 // Runs the program (or `setup.script`) on a pseudo-terminal: waits for
 // `prompt` to appear, then `setup.delay`, types `keys`, and returns the whole
