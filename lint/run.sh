@@ -3,23 +3,39 @@
 # of the project's C and C++ sources.
 #   lint/run.sh [BUILD_DIR]   (a configured build with compile_commands.json;
 #                              defaults to build/test)
+# Needs Debian's clang-format, clang-tidy and cppcheck.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/test}
 cd "$root"
+for tool in clang-format clang-tidy cppcheck; do
+  command -v "$tool" >/dev/null || { echo "lint/run.sh: $tool not found: install Debian's $tool"; exit 2; }
+done
+# clang-tidy compiles every file as the build does, the generated headers
+# included; without them it reports only what follows from their absence.
+if [[ ! -f $build/compile_commands.json || ! -f $build/tests/program_under_test.hpp ]]; then
+  echo "lint/run.sh: $build is not a configured test build; first run: cmake --preset test"
+  exit 2
+fi
 cxx=(src/*.cpp tests/*.cpp fuzz/*.cpp bench/*.cpp)
 status=0
 
 echo "== clang-format"
 clang-format --dry-run -Werror "${cxx[@]}" tests/*.hpp fuzz/*.hpp bench/*.c || status=1
 
+# Every compile command of a file is checked, so src/main.cpp is checked as
+# built for Linux and as built for other POSIX systems. Only clang-tidy's
+# count of the warnings it suppressed is left out.
 echo "== clang-tidy"
-printf '%s\n' "${cxx[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p "$build" 2>/dev/null ||
+printf '%s\n' "${cxx[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p "$build" 2> >(grep -Ev '^[0-9]+ warnings? generated' >&2) ||
   status=1
 
+# One configuration, Linux's: cppcheck would otherwise take the other
+# platforms' stand-ins, which return constants, for mistakes.
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance --std=c++17 --language=c++ --library=googletest \
-  --inline-suppr --error-exitcode=1 --quiet -Itests "${cxx[@]}" || status=1
+  --inline-suppr --error-exitcode=1 --quiet -D__linux__ -D__unix__ -Itests "${cxx[@]}" || status=1
 
 ((status == 0)) && echo "static checks: clean"
 exit "$status"
