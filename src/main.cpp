@@ -434,7 +434,6 @@ class StandardInput final : public std::streambuf {
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (peeked_) consume(egptr() - eback());  // extraction went past all of it
-    peeked_ = false;
     const Span got = fill();
     if (got.end <= got.begin) {
       setg(buffer_, buffer_, buffer_);
@@ -478,7 +477,7 @@ class StandardInput final : public std::streambuf {
     return {0, consumeInto(1)};
   }
 
-  // What a peek put into the buffer: still in standard input.
+  // What a peek put into the buffer, which is still in standard input.
   Span peeked(ssize_t n) {
     peeked_ = n > 0;
     return {0, n};
