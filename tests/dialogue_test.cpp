@@ -92,6 +92,8 @@ const Case kCases[] = {
     {"LetterAfterDigitsEndsTheNumber", "12abc",
      twoRoots("12, 0, -4", "192", "0.57735", "-0.57735")},
     {"BadThirdValueReadsAsZero", "1 2 x", twoRoots("1, 2, 0", "4", "0", "-2")},
+    {"BadSecondValueReadsAsZeroAndStops", "1 x 2", twoRoots("1, 0, -4", "16", "2", "-2")},
+    {"CommaIsNoSeparator", "1,-3,2", twoRoots("1, 0, -4", "16", "2", "-2")},
     {"OverflowClampsToMaximum", "2147483648 1 1",
      twoRoots("2147483647, 3, -4", "3.43597e+10", "4.31577e-05", "-4.31591e-05")},
     {"HugeOverflowClampsToMaximum", "99999999999999999999999 7 7",

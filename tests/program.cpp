@@ -81,11 +81,19 @@ int openFifo(int& writer) {
   return reader;
 }
 
-// The command that starts the program under test: this build's, or the
-// other POSIX build that QUADRATIC_TEST_OTHER_POSIX names.
+// The value of environment variable `name`, or an empty string.
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The command that starts the program under test: this build's, or one that
+// runs here as it is: the other POSIX build (QUADRATIC_TEST_OTHER_POSIX), or
+// any other (QUADRATIC_TEST_PROGRAM).
 std::vector<std::string> programCommand() {
-  const char* other = std::getenv("QUADRATIC_TEST_OTHER_POSIX");
-  if (other != nullptr && *other != '\0') return {other};
+  for (const char* name : {"QUADRATIC_TEST_OTHER_POSIX", "QUADRATIC_TEST_PROGRAM"}) {
+    if (std::string path = environment(name); !path.empty()) return {path};
+  }
   return kProgramCommand;
 }
 
@@ -112,7 +120,8 @@ std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage
   return argv;
 }
 
-// Waits for the child to exit, killing it at the deadline.
+// Waits for the child to exit, killing it at the deadline: its process group,
+// so that a script's children go too.
 void reap(int& pid, Outcome& result, Clock::time_point deadline) {
   if (pid < 0) return;
   int status = 0;
@@ -122,7 +131,7 @@ void reap(int& pid, Outcome& result, Clock::time_point deadline) {
     if (done < 0 && errno != EINTR) fail("waitpid");
     if (Clock::now() >= deadline) {
       result.timed_out = true;
-      ::kill(pid, SIGKILL);
+      ::kill(-pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       break;
     }
@@ -510,7 +519,9 @@ Child::Child(const Setup& setup) {
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own, so that a kill reaches whatever it started.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<std::string> storage;
   auto argv = argvFor(setup, storage);
@@ -541,7 +552,7 @@ Child::Child(const Setup& setup) {
 
 Child::~Child() {
   if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
   closeFd(in_);
@@ -714,10 +725,7 @@ Outcome runOn(const std::string& input, const Setup& setup) {
   return Child(setup).finish(input);
 }
 
-bool otherPosixBuild() {
-  const char* other = std::getenv("QUADRATIC_TEST_OTHER_POSIX");
-  return other != nullptr && *other != '\0';
-}
+bool otherPosixBuild() { return !environment("QUADRATIC_TEST_OTHER_POSIX").empty(); }
 
 bool runsUnderQemu() { return programCommand().front().find("/qemu-") != std::string::npos; }
 

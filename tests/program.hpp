@@ -198,7 +198,8 @@ Outcome runOn(const std::string& input, const Setup& setup);
 std::string cannotRun(const Setup& setup);
 
 // Whether the program under test is the build of the platform part that
-// POSIX systems other than Linux compile (QUADRATIC_TEST_OTHER_POSIX).
+// POSIX systems other than Linux compile (QUADRATIC_TEST_OTHER_POSIX names
+// it).
 bool otherPosixBuild();
 
 // Whether the program under test runs under qemu-user.
