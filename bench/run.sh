@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Measures whole runs of quadratic beside /bin/true, the same dialogue in C
 # stdio, and quadratic linked dynamically, with standard input from a file
-# and through a pipe. Prints a Markdown table for each.
+# and through a pipe. Prints a Markdown table for each; says on standard
+# error what it is measuring meanwhile.
 #   bench/run.sh [--quick] [BUILD_DIR]      (BUILD_DIR defaults to build/test)
 # --quick takes fewer samples, for CI; the figures are printed, never judged.
+# Needs valgrind (Debian's valgrind) and a test build (cmake --workflow
+# --preset test), whose benchmark tools it runs.
 set -euo pipefail
 
 quick=0
@@ -12,7 +15,25 @@ if [[ ${1:-} == --quick ]]; then
   shift
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/test}" && pwd)
+build=${1:-$root/build/test}
+say() { echo "bench/run.sh: $*" >&2; }
+
+# Everything it needs, before anything is measured.
+missing=0
+for tool in valgrind:valgrind cat:coreutils head:coreutils tr:coreutils awk:mawk; do
+  if ! command -v "${tool%%:*}" >/dev/null; then
+    say "${tool%%:*} not found: install Debian's ${tool##*:}"
+    missing=1
+  fi
+done
+for built in quadratic quadratic_dynamic bench/stdio_baseline bench/bench_harness; do
+  if [[ ! -x $build/$built ]]; then
+    say "$build/$built not found: build the benchmark with cmake --workflow --preset test"
+    missing=1
+  fi
+done
+((missing == 0)) || exit 2
+build=$(cd "$build" && pwd)
 runs=1000
 big_runs=5
 if ((quick)); then
@@ -28,7 +49,7 @@ printf '1 -3 2\n' >"$tmp/small"
 { head -c "$size" /dev/zero | tr '\0' '7'; printf ' 1 1\n'; } >"$tmp/digits"
 
 names=("/bin/true" "C stdio, dynamic" "quadratic, dynamic" "quadratic, static PIE")
-progs=(/bin/true "$build/bench/stdio_baseline" "$build/bench/quadratic_dynamic" "$build/quadratic")
+progs=(/bin/true "$build/bench/stdio_baseline" "$build/quadratic_dynamic" "$build/quadratic")
 readers=("${progs[@]:1}")
 harness=$build/bench/bench_harness
 
@@ -44,11 +65,14 @@ piped_instructions() {
 }
 
 declare -A ir wall ws_us ws_rss dig_rss pipe_ir pipe_us pipe_rss
+say "counting instructions per run under callgrind, from a file and through a pipe"
 for p in "${progs[@]}"; do
   ir[$p]=$(instructions "$p")
   pipe_ir[$p]=$(piped_instructions "$p")
 done
+say "timing $runs runs of each on 1 -3 2"
 while IFS=$'\t' read -r p us _; do wall[$p]=$us; done < <("$harness" "$runs" "$tmp/small" "${progs[@]}")
+say "timing $big_runs runs of each on 64 MiB, from a file and through a pipe, and their peak RSS"
 while IFS=$'\t' read -r p us rss; do
   ws_us[$p]=$us
   ws_rss[$p]=$rss
