@@ -472,9 +472,9 @@ class StandardInput final : public std::streambuf {
       case Kind::TerminalBytes:
         return {0, readTerminalByte()};
       case Kind::Bytes:
-        break;
+        return {0, consumeInto(1)};
     }
-    return {0, consumeInto(1)};
+    return {0, -1};  // every kind returned above
   }
 
   // What a peek put into the buffer, which is still in standard input.
