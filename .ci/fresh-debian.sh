@@ -13,9 +13,9 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$repo" rev-parse "${1:-HEAD}")
 suite=bookworm
 
-# The README's Build section: fenced lines that install packages, and the
-# command that follows each.
-mapfile -t fenced < <(awk '/^## /{build = ($0 == "## Build")} build && /^```/{inside = !inside; next}
+# The README's "Build and run" section: fenced lines that install packages,
+# and the fenced command that follows each. The README says so beside them.
+mapfile -t fenced < <(awk '/^## /{build = ($0 == "## Build and run")} build && /^```/{inside = !inside; next}
                            build && inside' "$repo/README.md")
 packages=()
 commands=()
@@ -27,7 +27,7 @@ for line in "${fenced[@]}"; do
   fi
 done
 if ((${#packages[@]} < 2 || ${#commands[@]} < 2)); then
-  echo "README.md: the Build section needs two package lines, each followed by its command"
+  echo "README.md: the \"Build and run\" section needs two package lines, each followed by its command"
   exit 1
 fi
 

@@ -1,0 +1,139 @@
+// The examples in the README and the manual page are what the program
+// prints: each command shown is run as a user would, in a scratch
+// directory that the commands of one example share, and its output is
+// compared with the shown one, byte for byte. The interactive example is
+// typed into a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialogue_text.hpp"
+#include "program.hpp"
+
+namespace quadratic_test {
+namespace {
+
+// A command shown after "$ " and the output shown after it.
+struct Step {
+  std::string command;
+  std::string output;
+};
+
+struct Example {
+  std::string where;  // file:line
+  std::vector<Step> steps;
+};
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Collects the examples between an opening and a closing line: blocks whose
+// first line is a command.
+std::vector<Example> examples(const std::string& path, const std::string& open,
+                              const std::string& close, std::string (*plain)(const std::string&)) {
+  const std::vector<std::string> lines = linesOf(path);
+  std::vector<Example> found;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != open) continue;
+    Example example{path + ":" + std::to_string(i + 1), {}};
+    for (++i; i < lines.size() && lines[i] != close; ++i) {
+      const std::string line = plain(lines[i]);
+      if (line.rfind("$ ", 0) == 0) {
+        example.steps.push_back({line.substr(2), ""});
+      } else if (!example.steps.empty()) {
+        example.steps.back().output += line + "\n";
+      }
+    }
+    if (!example.steps.empty()) found.push_back(example);
+  }
+  return found;
+}
+
+std::string asIs(const std::string& line) { return line; }
+
+// A line of a manual page's example as it shows: the escapes it uses undone.
+std::string rendered(const std::string& line) {
+  static const std::pair<std::string, std::string> escapes[] = {
+      {"\\-", "-"}, {"\\(aq", "'"}, {"\\(rs", "\\"}, {"\\fB", ""},
+      {"\\fI", ""}, {"\\fP", ""},   {"\\fR", ""},    {"\\&", ""}};
+  std::string text = line;
+  for (const auto& [escape, shown] : escapes) {
+    for (std::size_t at = 0; (at = text.find(escape, at)) != std::string::npos;) {
+      text.replace(at, escape.size(), shown);
+      at += shown.size();
+    }
+  }
+  return text;
+}
+
+std::string inTextMode(const std::string& text) {
+  std::string crlf;
+  for (const char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  return crlf;
+}
+
+// Types the command's input at a terminal: the keys are what the prompt's
+// line shows after the prompt.
+void expectTyped(const Step& step) {
+  const std::string& shown = step.output;
+  ASSERT_EQ(shown.rfind(kPrompt, 0), 0U) << "not an interactive session";
+  const std::string keys = shown.substr(kPrompt.size(), shown.find('\n') - kPrompt.size());
+  const Outcome result = runInTerminal(kPrompt, keys + "\r");
+  EXPECT_EQ(result.out, inTextMode(shown));
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+}
+
+// Runs the command in `dir`, with `quadratic` standing for the program under
+// test.
+void expectPrinted(const Step& step, const std::string& dir) {
+  quadratic_test::Setup setup;
+  setup.script =
+      R"(program=$1; quadratic() { "$program" "$@"; }; cd ")" + dir + "\" && " + step.command;
+  const Outcome result = Child(setup).finish("");
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, step.output);
+}
+
+// Runs one example's commands in a scratch directory of its own.
+void expectShownOutput(const Example& example) {
+  SCOPED_TRACE(example.where);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/quadratic-docs-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  for (const Step& step : example.steps) {
+    SCOPED_TRACE(step.command);
+    if (step.command == "quadratic") {
+      expectTyped(step);
+    } else {
+      expectPrinted(step, dir);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+const std::string kSource = QUADRATIC_SOURCE_DIR;
+
+TEST(Docs, ReadmeExamplesShowWhatTheProgramPrints) {
+  const std::vector<Example> found = examples(kSource + "/README.md", "```", "```", asIs);
+  EXPECT_GE(found.size(), 4U) << "the README's examples were not found";
+  for (const Example& example : found) expectShownOutput(example);
+}
+
+TEST(Docs, ManualPageExamplesShowWhatTheProgramPrints) {
+  const std::vector<Example> found = examples(kSource + "/man/quadratic.1", ".EX", ".EE", rendered);
+  EXPECT_GE(found.size(), 2U) << "the manual page's examples were not found";
+  for (const Example& example : found) expectShownOutput(example);
+}
+
+}  // namespace
+}  // namespace quadratic_test
