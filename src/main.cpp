@@ -294,13 +294,12 @@ class PipeCopy {
 // a peek then starts there, not at the first unread byte.
 class PeekOffset {
  public:
-  // Reads the offset as the parent left it. False where it can't be told,
-  // and a peek may then start anywhere.
-  bool find() {
+  // Reads the offset as the parent left it. Where it cannot be read, the
+  // socket has none (MPTCP's, a kernel's before 3.4), and a peek starts at
+  // the first unread byte.
+  void find() {
     socklen_t size = sizeof found_;
-    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &found_, &size) == 0) return true;
-    found_ = -1;
-    return errno == EOPNOTSUPP;  // a protocol without one: peeks start there
+    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &found_, &size) != 0) found_ = -1;
   }
 
   // Makes peeks start at the first unread byte; false if that failed.
@@ -336,7 +335,7 @@ class PipeCopy {
 // No peek offsets: a peek starts at the first unread byte.
 class PeekOffset {
  public:
-  bool find() { return true; }
+  void find() {}
   bool startAtFirstUnreadByte() const { return true; }
   void handBack(long long /*consumed*/) const {}
 };
@@ -358,7 +357,7 @@ enum class Kind {
 };
 
 // What standard input is, from fstat and the few facts that its type decides.
-Kind kindOfStandardInput(PeekOffset& peek_offset) {
+Kind kindOfStandardInput() {
   struct stat st {};
   if (::fstat(0, &st) != 0) return Kind::Bytes;  // closed, or beyond what fstat tells
   switch (st.st_mode & S_IFMT) {
@@ -371,8 +370,7 @@ Kind kindOfStandardInput(PeekOffset& peek_offset) {
       int type = 0;
       socklen_t size = sizeof type;
       (void)::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size);
-      if (type != SOCK_STREAM) return Kind::Messages;
-      return peek_offset.find() ? Kind::PeekedSocket : Kind::Bytes;
+      return type == SOCK_STREAM ? Kind::PeekedSocket : Kind::Messages;
     }
     case S_IFCHR: {
       termios mode{};
@@ -398,7 +396,7 @@ Kind kindOfStandardInput(PeekOffset& peek_offset) {
 class StandardInput final : public std::streambuf {
  public:
   void takeOver() {
-    kind_ = kindOfStandardInput(peek_offset_);
+    kind_ = kindOfStandardInput();
     switch (kind_) {
       case Kind::Blocks:
       case Kind::AlignedBlocks:
@@ -409,7 +407,8 @@ class StandardInput final : public std::streambuf {
         if (!pipe_copy_.open()) kind_ = Kind::Bytes;  // no descriptor to spare, or no tee
         break;
       case Kind::PeekedSocket:
-        if (!peek_offset_.startAtFirstUnreadByte()) kind_ = Kind::Bytes;
+        peek_offset_.find();
+        if (!peek_offset_.startAtFirstUnreadByte()) kind_ = Kind::Bytes;  // as under qemu-user
         break;
       default:
         break;
