@@ -684,12 +684,6 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
 
 Outcome run(const std::string& input, const Setup& setup) { return Child(setup).finish(input); }
 
-Outcome runOnFile(const std::string& contents, const std::string& script) {
-  Setup setup;
-  setup.script = script;
-  return runOnFile(contents, setup);
-}
-
 namespace {
 
 bool onFile(Stdin kind) {

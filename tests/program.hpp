@@ -182,10 +182,9 @@ class Child {
 // Feeds `input` through pipes and returns everything the program did.
 Outcome run(const std::string& input, const Setup& setup = {});
 
-// Runs `script` (see Setup::script) with a scratch file that holds `contents`
-// on its standard input: opened as `setup.in` says where that is a file or
-// a block device, plainly otherwise.
-Outcome runOnFile(const std::string& contents, const std::string& script);
+// Runs `setup` with a scratch file that holds `contents` on its standard
+// input: opened as `setup.in` says where that is a file or a block device,
+// plainly otherwise.
 Outcome runOnFile(const std::string& contents, Setup setup);
 
 // Runs `setup` with `input` on its standard input, written or in a file as
