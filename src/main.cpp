@@ -29,8 +29,11 @@ namespace platform {
 // answer to any kind of output that can take it. Output errors are ignored
 // and the exit status is always 0, so no failed write may end the process.
 void takeOverStandardStreams();
-// Flushes the output, and hands unread input back to whoever reads next.
-void handBackStandardStreams();
+// Hands what extraction did not consume to whoever reads next, before the
+// answer, so that a reader who goes on once it arrives finds it settled.
+void handBackStandardInput();
+// Flushes the output, and gives the standard streams their own buffers back.
+void restoreStandardStreams();
 }  // namespace platform
 
 // A double and the exact error of rounding to it: value + error is exact.
@@ -96,7 +99,8 @@ class QuadraticEquation {
   // The root taken with sign * sqrt(D), or 0 when D < 0. Where sign * b > 0,
   // -b + sign * sqrt(D) subtracts nearly equal numbers, so the same root is
   // taken as 2c / (-b - sign * sqrt(D)), which does not cancel. At D = 0 the
-  // two forms give the same correctly rounded quotient.
+  // two forms give the same correctly rounded quotient. With c = 0 the root
+  // is a zero, whose sign only the first form gets right.
   double rootWith(double sign) const {
     const double d = getDiscriminant();
     if (d < 0.0) {
@@ -125,6 +129,7 @@ int main() {
   // read them.
   std::cout << "Please enter 3 values (separated by spaces) and hit return: " << std::flush;
   std::cin >> a >> b >> c;
+  platform::handBackStandardInput();
 
   const QuadraticEquation q(a, b, c);
   const double d = q.getDiscriminant();
@@ -143,7 +148,7 @@ int main() {
     std::cout << "The quadratic equation with a,b,c = (" << a << ", " << b << ", " << c
               << ") has no real roots" << std::endl;
   }
-  platform::handBackStandardStreams();
+  platform::restoreStandardStreams();
   return 0;
 }
 
@@ -168,28 +173,31 @@ int main() {
 namespace platform {
 namespace {
 
-// Waits until descriptor `fd` may be ready to read, or with `output` to
-// write. select, not poll: poll refuses to wait at all where RLIMIT_NOFILE is
-// 0 (EINVAL), and select takes descriptors 0 and 1 under any limit. Whatever
-// the wait ends with, the caller simply tries again.
-void waitFor(int fd, bool output) {
+enum class Direction { Read, Write };
+
+// Waits until descriptor `fd` may be ready to read or to write. select, not
+// poll: poll refuses to wait at all where RLIMIT_NOFILE is 0 (EINVAL), and
+// select takes descriptors 0 and 1 under any limit. Whatever the wait ends
+// with, the caller simply tries again.
+void waitUntilReady(int fd, Direction direction) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(fd, &set);
-  (void)::select(fd + 1, output ? nullptr : &set, output ? &set : nullptr, nullptr, nullptr);
+  const bool reading = direction == Direction::Read;
+  (void)::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, nullptr);
 }
 
-// Repeats a call on descriptor `fd` while it is interrupted, or while a
+// Makes a call on descriptor `fd` again while it is interrupted, or while a
 // non-blocking `fd` is not ready yet. Its flags belong to the parent's open
 // file too, so they are left alone and the program waits instead. Returns
 // what the call returned, or -1 with errno set.
 template <class Call>
-ssize_t whenReady(int fd, bool output, Call call) {
+ssize_t retry(int fd, Direction direction, Call call) {
   for (;;) {
     const ssize_t n = call();
     if (n >= 0) return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      waitFor(fd, output);
+      waitUntilReady(fd, direction);
     } else if (errno != EINTR) {
       return n;
     }
@@ -209,7 +217,7 @@ class StandardOutput final : public std::streambuf {
     previous_ = std::cout.rdbuf(this);
   }
 
-  void handBack() {
+  void flushAndRestore() {
     (void)sync();
     std::cout.rdbuf(previous_);
   }
@@ -232,7 +240,7 @@ class StandardOutput final : public std::streambuf {
     const char* next = pbase();
     while (next < pptr()) {
       const auto size = static_cast<std::size_t>(pptr() - next);
-      const ssize_t n = whenReady(1, true, [next, size] { return ::write(1, next, size); });
+      const ssize_t n = retry(1, Direction::Write, [next, size] { return ::write(1, next, size); });
       if (n <= 0) break;
       next += n;
     }
@@ -266,15 +274,16 @@ class PipeCopy {
     // most half of what the pipe holds, so that the writer can fill the
     // other half meanwhile: a full pipe would make them take turns.
     const int capacity = ::fcntl(0, F_GETPIPE_SZ);
-    if (capacity > 1) most_ = std::min(most_, static_cast<std::size_t>(capacity) / 2);
+    if (capacity > 1) peek_limit_ = std::min(peek_limit_, static_cast<std::size_t>(capacity) / 2);
     return true;
   }
 
   // Copies into `into` what standard input holds next, up to `size` bytes,
   // and leaves it there. Returns the count, 0 at the end, or -1.
   ssize_t peek(char* into, std::size_t size) {
-    const ssize_t n =
-        whenReady(0, false, [this, size] { return ::tee(0, ends_[1], std::min(size, most_), 0); });
+    const ssize_t n = retry(0, Direction::Read, [this, size] {
+      return ::tee(0, ends_[1], std::min(size, peek_limit_), 0);
+    });
     // The copy was empty, so it holds just these bytes. A packet-mode pipe
     // gives them a packet per read.
     for (ssize_t got = 0; got < n;) {
@@ -287,38 +296,34 @@ class PipeCopy {
 
  private:
   int ends_[2] = {-1, -1};
-  std::size_t most_ = std::size_t{32} << 10;
+  std::size_t peek_limit_ = std::size_t{32} << 10;
 };
 
 // A stream socket's peek offset (SO_PEEK_OFF), where the parent enabled one:
 // a peek then starts there, not at the first unread byte.
 class PeekOffset {
  public:
-  // Reads the offset as the parent left it. Where it cannot be read, the
-  // socket has none (MPTCP's, a kernel's before 3.4), and a peek starts at
-  // the first unread byte.
-  void find() {
-    socklen_t size = sizeof found_;
-    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &found_, &size) != 0) found_ = -1;
-  }
-
-  // Makes peeks start at the first unread byte; false if that failed.
-  bool startAtFirstUnreadByte() const {
-    if (found_ < 0) return true;  // not enabled
+  // Makes peeks start at the first unread byte, and keeps the offset the
+  // parent left; false if that failed. An offset that cannot be read is
+  // none (MPTCP's, a kernel's before 3.4).
+  bool startAtFirstUnreadByte() {
+    socklen_t size = sizeof parent_offset_;
+    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &parent_offset_, &size) != 0) parent_offset_ = -1;
+    if (parent_offset_ < 0) return true;  // not enabled
     const int first = 0;
     return ::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) == 0;
   }
 
   // Leaves the offset where the run's reads alone, `consumed` bytes, would
   // have left it.
-  void handBack(long long consumed) const {
-    if (found_ < 0) return;
-    const int left = consumed < found_ ? found_ - static_cast<int>(consumed) : 0;
+  void leaveAsTheReadsWould(long long consumed) const {
+    if (parent_offset_ < 0) return;
+    const int left = consumed < parent_offset_ ? parent_offset_ - static_cast<int>(consumed) : 0;
     (void)::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &left, sizeof left);
   }
 
  private:
-  int found_ = -1;  // as found; -1 where none is enabled
+  int parent_offset_ = -1;  // -1 where none is enabled
 };
 #else
 // The same calls as on Linux, so that the reading reads the same.
@@ -335,9 +340,8 @@ class PipeCopy {
 // No peek offsets: a peek starts at the first unread byte.
 class PeekOffset {
  public:
-  void find() {}
-  bool startAtFirstUnreadByte() const { return true; }
-  void handBack(long long /*consumed*/) const {}
+  bool startAtFirstUnreadByte() { return true; }
+  void leaveAsTheReadsWould(long long /*consumed*/) const {}
 };
 // NOLINTEND(readability-convert-member-functions-to-static)
 #endif
@@ -349,41 +353,11 @@ enum class Kind {
   AlignedBlocks,  // the same opened for direct I/O (Linux), in aligned blocks
   TeedPipe,       // a pipe (Linux): peeked with tee, then what was consumed read;
                   // a packet-mode pipe drops the rest of a packet read in part
-  PeekedSocket,   // a stream socket: peeked, then what was consumed read
-  Lines,          // a canonical terminal's slave side: a read gives a typed line
-  Messages,       // a datagram or seqpacket socket: a read gives a message
-  TerminalBytes,  // a non-canonical terminal or a pty master, a byte at a time
+  PeekedStream,   // a stream socket: peeked, then what was consumed read
+  Records,        // a canonical terminal's slave side, a datagram or seqpacket
+                  // socket: a read gives a typed line or a message
   Bytes,          // anything else, a byte at a time
 };
-
-// What standard input is, from fstat and the few facts that its type decides.
-Kind kindOfStandardInput() {
-  struct stat st {};
-  if (::fstat(0, &st) != 0) return Kind::Bytes;  // closed, or beyond what fstat tells
-  switch (st.st_mode & S_IFMT) {
-    case S_IFREG:
-    case S_IFBLK:
-      return openedWithODirect() ? Kind::AlignedBlocks : Kind::Blocks;
-    case S_IFIFO:
-      return Kind::TeedPipe;
-    case S_IFSOCK: {
-      int type = 0;
-      socklen_t size = sizeof type;
-      (void)::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size);
-      return type == SOCK_STREAM ? Kind::PeekedSocket : Kind::Messages;
-    }
-    case S_IFCHR: {
-      termios mode{};
-      if (::tcgetattr(0, &mode) != 0) return Kind::Bytes;  // a device, not a terminal
-      // On a pty master tcgetattr tells the slave's mode, but a read there
-      // gives whatever was written, as in non-canonical mode.
-      const bool master = ::ptsname(0) != nullptr;
-      return (mode.c_lflag & ICANON) != 0 && !master ? Kind::Lines : Kind::TerminalBytes;
-    }
-    default:
-      return Kind::Bytes;
-  }
-}
 
 // Standard input for std::cin. It reads ahead where the kind of input lets
 // the rest survive (see Kind), yet a run takes from standard input only what
@@ -392,27 +366,10 @@ Kind kindOfStandardInput() {
 // went, and a file's offset is put back there, as C stdio does. Where a read
 // gives a whole line or message, the rest of it goes with the run; read a
 // byte at a time, at most the one character that ended the last value does.
-// A non-blocking standard input is waited for (see whenReady).
 class StandardInput final : public std::streambuf {
  public:
   void takeOver() {
     kind_ = kindOfStandardInput();
-    switch (kind_) {
-      case Kind::Blocks:
-      case Kind::AlignedBlocks:
-        next_ = ::lseek(0, 0, SEEK_CUR);
-        if (next_ < 0) kind_ = Kind::Bytes;  // a file that can't say where it is
-        break;
-      case Kind::TeedPipe:
-        if (!pipe_copy_.open()) kind_ = Kind::Bytes;  // no descriptor to spare, or no tee
-        break;
-      case Kind::PeekedSocket:
-        peek_offset_.find();
-        if (!peek_offset_.startAtFirstUnreadByte()) kind_ = Kind::Bytes;  // as under qemu-user
-        break;
-      default:
-        break;
-    }
     previous_ = std::cin.rdbuf(this);
   }
 
@@ -420,11 +377,11 @@ class StandardInput final : public std::streambuf {
   // peeked, or puts a file's offset back to where extraction stopped.
   void handBack() {
     if (peeked_) {
-      consume(gptr() - eback());
+      consumePeeked(gptr() - eback());
     } else if (kind_ == Kind::Blocks || kind_ == Kind::AlignedBlocks) {
-      (void)::lseek(0, next_ - (egptr() - gptr()), SEEK_SET);
+      (void)::lseek(0, file_offset_ - (egptr() - gptr()), SEEK_SET);
     }
-    if (kind_ == Kind::PeekedSocket) peek_offset_.handBack(consumed_);
+    if (kind_ == Kind::PeekedStream) peek_offset_.leaveAsTheReadsWould(consumed_);
     setg(buffer_, buffer_, buffer_);
     std::cin.rdbuf(previous_);
   }
@@ -432,7 +389,7 @@ class StandardInput final : public std::streambuf {
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (peeked_) consume(egptr() - eback());  // extraction went past all of it
+    if (peeked_) consumePeeked(egptr() - eback());  // extraction went past all of it
     const Span got = fill();
     if (got.end <= got.begin) {
       setg(buffer_, buffer_, buffer_);
@@ -449,35 +406,76 @@ class StandardInput final : public std::streambuf {
     std::ptrdiff_t end;
   };
 
+  // Decides, once, how standard input is read: from fstat, the few facts
+  // that its type decides, and whether what the kind needs can be set up.
+  // Whatever cannot be told or set up is read a byte at a time.
+  Kind kindOfStandardInput() {
+    struct stat st {};
+    if (::fstat(0, &st) != 0) return Kind::Bytes;  // closed, or beyond what fstat tells
+    switch (st.st_mode & S_IFMT) {
+      case S_IFREG:
+      case S_IFBLK:
+        file_offset_ = ::lseek(0, 0, SEEK_CUR);
+        if (file_offset_ < 0) return Kind::Bytes;  // cannot say where it is, or seek
+        return openedWithODirect() ? Kind::AlignedBlocks : Kind::Blocks;
+      case S_IFIFO:
+        return pipe_copy_.open() ? Kind::TeedPipe : Kind::Bytes;  // no descriptor, or no tee
+      case S_IFSOCK: {
+        int type = 0;
+        socklen_t size = sizeof type;
+        // A security policy may refuse to tell the type.
+        if (::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return Kind::Bytes;
+        if (type != SOCK_STREAM) return Kind::Records;
+        // A peek waits for as many bytes as the low-water mark asks, where a
+        // one-byte read returns at once.
+        int low_water = 0;
+        size = sizeof low_water;
+        if (::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &low_water, &size) != 0 || low_water > 1) {
+          return Kind::Bytes;
+        }
+        // qemu-user does not pass SO_PEEK_OFF on.
+        return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
+      }
+      case S_IFCHR: {
+        // On a pty master tcgetattr tells the slave's mode, but a read there
+        // gives whatever was written, as in non-canonical mode.
+        termios mode{};
+        const bool lines =
+            ::tcgetattr(0, &mode) == 0 && (mode.c_lflag & ICANON) != 0 && ::ptsname(0) == nullptr;
+        return lines ? Kind::Records : Kind::Bytes;
+      }
+      default:
+        return Kind::Bytes;
+    }
+  }
+
   // Reads into the buffer what standard input holds next, as its kind
   // allows. At the end of the input or on an error, end <= begin.
   Span fill() {
     switch (kind_) {
       case Kind::Blocks: {
         const ssize_t n =
-            whenReady(0, false, [this] { return ::pread(0, buffer_, kBlock, next_); });
-        if (n > 0) next_ += n;
+            retry(0, Direction::Read, [this] { return ::pread(0, buffer_, kBlock, file_offset_); });
+        if (n > 0) file_offset_ += n;
         return {0, n};
       }
       case Kind::AlignedBlocks:
         return fillAligned();
       case Kind::TeedPipe:
-        return peeked(pipe_copy_.peek(buffer_, kBlock));
-      case Kind::PeekedSocket:
-        return peeked(whenReady(0, false, [this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); }));
-      case Kind::Lines:
-      case Kind::Messages:
-        return {0, consumeInto(kBlock)};
-      case Kind::TerminalBytes:
-        return {0, readTerminalByte()};
+        return markPeeked(pipe_copy_.peek(buffer_, kBlock));
+      case Kind::PeekedStream:
+        return markPeeked(
+            retry(0, Direction::Read, [this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); }));
+      case Kind::Records:
+        return {0, readForGood(kBlock)};
       case Kind::Bytes:
-        return {0, consumeInto(1)};
+        return {0, readByte()};
     }
     return {0, -1};  // every kind returned above
   }
 
   // What a peek put into the buffer, which is still in standard input.
-  Span peeked(ssize_t n) {
+  Span markPeeked(ssize_t n) {
     peeked_ = n > 0;
     return {0, n};
   }
@@ -491,43 +489,45 @@ class StandardInput final : public std::streambuf {
     const auto address = reinterpret_cast<std::uintptr_t>(buffer_);  // NOLINT: only its alignment
     const auto start =
         static_cast<std::ptrdiff_t>((kAlignment - address % kAlignment) % kAlignment);
-    const auto skip = static_cast<std::ptrdiff_t>(next_ % static_cast<off_t>(kAlignment));
+    const auto skip = static_cast<std::ptrdiff_t>(file_offset_ % static_cast<off_t>(kAlignment));
     char* const aligned = buffer_ + start;
-    const off_t from = next_ - skip;
+    const off_t from = file_offset_ - skip;
     const ssize_t n =
-        whenReady(0, false, [aligned, from] { return ::pread(0, aligned, kBlock, from); });
+        retry(0, Direction::Read, [aligned, from] { return ::pread(0, aligned, kBlock, from); });
     if (n <= skip) return {0, 0};
-    next_ = from + n;
+    file_offset_ = from + n;
     return {start + skip, start + n};
   }
 
-  // A terminal a byte at a time. A read that gives nothing while the
-  // terminal is still there (VMIN 0) is no end: wait for typing. Still
-  // nothing after the wait means it hung up.
-  ssize_t readTerminalByte() {
-    const ssize_t n = consumeInto(1);
+  // One byte. A read that gives nothing while a terminal is still there
+  // (non-canonical, VMIN 0) is no end: wait for typing. Still nothing after
+  // the wait is the end.
+  ssize_t readByte() {
+    const ssize_t n = readForGood(1);
     if (n != 0) return n;
-    waitFor(0, false);
-    return consumeInto(1);
+    waitUntilReady(0, Direction::Read);
+    return readForGood(1);
   }
 
-  // Reads up to `count` bytes into the buffer for good.
-  ssize_t consumeInto(std::size_t count) {
-    const ssize_t n = whenReady(0, false, [this, count] { return ::read(0, buffer_, count); });
+  // Reads up to `count` bytes into the buffer, taking them for good.
+  ssize_t readForGood(std::size_t count) {
+    const ssize_t n =
+        retry(0, Direction::Read, [this, count] { return ::read(0, buffer_, count); });
     if (n > 0) consumed_ += n;
     return n;
   }
 
   // Reads `count` peeked bytes from standard input for good.
-  void consume(std::ptrdiff_t count) {
+  void consumePeeked(std::ptrdiff_t count) {
     while (count > 0) {
-      const ssize_t n = consumeInto(static_cast<std::size_t>(count));
+      const ssize_t n = readForGood(static_cast<std::size_t>(count));
       if (n <= 0) break;
       count -= n;
     }
   }
 
-  static constexpr std::size_t kBlock = std::size_t{64} << 10;  // a pipe's default capacity
+  // How much a fill asks for, whatever the kind.
+  static constexpr std::size_t kBlock = std::size_t{64} << 10;
   // What direct I/O needs of the buffer's address, of a read's offset and of
   // its length: a multiple of the logical block, which no Linux block device
   // or file system makes larger than 64 KiB. The buffer has room to align a
@@ -536,7 +536,7 @@ class StandardInput final : public std::streambuf {
   // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
   char buffer_[kBlock + kAlignment];
   Kind kind_ = Kind::Bytes;
-  off_t next_ = 0;  // a file's offset just past what the buffer holds
+  off_t file_offset_ = 0;  // a file's offset just past what the buffer holds
   PipeCopy pipe_copy_;
   PeekOffset peek_offset_;
   long long consumed_ = 0;  // bytes read from standard input for good
@@ -567,17 +567,17 @@ void takeOverStandardStreams() {
   standardInput().takeOver();
 }
 
+void handBackStandardInput() { standardInput().handBack(); }
+
 // The buffers are statics that are destroyed before the standard streams
 // flush for the last time at exit, so the streams get their own back first.
-void handBackStandardStreams() {
-  standardOutput().handBack();
-  standardInput().handBack();
-}
+void restoreStandardStreams() { standardOutput().flushAndRestore(); }
 
 }  // namespace platform
 #else
 // Elsewhere the standard streams stay as the C++ library made them, only no
 // longer synchronised with C stdio, which would cost a call per character.
 void platform::takeOverStandardStreams() { std::ios_base::sync_with_stdio(false); }
-void platform::handBackStandardStreams() {}
+void platform::handBackStandardInput() {}
+void platform::restoreStandardStreams() {}
 #endif
