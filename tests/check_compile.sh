@@ -17,7 +17,7 @@ for row in "$@"; do
   flags=${row%:*}
   want=${row##*:}
   # shellcheck disable=SC2086
-  out=$("$cxx" -std=c++17 $flags -fsyntax-only "$source" 2>&1)
+  out=$("$cxx" -std=c++17 $flags -c -o /dev/null "$source" 2>&1)
   status=$?
   if [[ $want == builds ]]; then
     ((status == 0)) && continue
