@@ -31,11 +31,6 @@ std::string ones() { return "1\n"; }
 std::string spacesFirst() { return std::string(k64MiB, ' ') + "1 -3 2\n"; }
 std::string hugeFirstValue() { return std::string(k64MiB, '7') + " 1 1\n"; }
 
-Setup from(Stdin in) {
-  Setup setup;
-  setup.in = in;
-  return setup;
-}
 Setup vmin0Terminal() {
   Setup setup = from(Stdin::Terminal);
   setup.vmin = 0;

@@ -25,12 +25,6 @@
 namespace quadratic_test {
 namespace {
 
-Setup from(Stdin kind) {
-  Setup setup;
-  setup.in = kind;
-  return setup;
-}
-
 // Written `piece` bytes at a time, 10 ms apart.
 Setup slowly(Setup setup, std::size_t piece) {
   setup.piece = piece;
@@ -60,20 +54,15 @@ bool onDirectIo(Stdin kind) {
   return kind == Stdin::DirectFile || kind == Stdin::DirectBlockDevice;
 }
 
-// Whether the program reads this input a byte at a time, so that the
-// character that ended the last value goes with the run: a pty master, a
-// non-canonical terminal, a pipe without tee (the other POSIX build, or no
-// descriptor to spare for the copy), and a socket whose peek offset the
-// program cannot set (qemu-user does not pass SO_PEEK_OFF on).
-bool takesTheStoppingCharacter(const Setup& setup) {
-  switch (setup.in) {
-    case Stdin::PtyMaster:
-      return true;
-    case Stdin::Terminal:
-      return setup.vmin.has_value();
+// Where a build reads a kind of input a byte at a time that the Linux build
+// reads ahead, so that the character that ended the last value goes with
+// the run: the other POSIX build has no tee for pipes, and under qemu-user
+// a socket's peek offset cannot be reset (it does not pass SO_PEEK_OFF on).
+bool elsewhereByteAtATime(Stdin kind) {
+  switch (kind) {
     case Stdin::Pipe:
     case Stdin::Fifo:
-      return otherPosixBuild() || setup.open_files_limit.has_value();
+      return otherPosixBuild();
     case Stdin::PeekingSocket:
     case Stdin::PeekingTcp:
       return runsUnderQemu();
@@ -191,11 +180,9 @@ TEST_P(Leaves, NextReaderGetsEverythingAfterWhatWasRead) {
   const auto setup = std::get<2>(GetParam()).setup(from(kind));
   if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
   const std::string contents = l.input + tail(l.tail_bytes);
-  // The hand-written offset and the independent model must agree.
   const Reading model = readInput(contents);
-  EXPECT_EQ(model.consumed, l.consumed);
   const std::size_t left_at =
-      takesTheStoppingCharacter(setup) ? std::min(l.consumed + 1, contents.size()) : l.consumed;
+      elsewhereByteAtATime(kind) ? std::min(l.consumed + 1, contents.size()) : l.consumed;
   const std::string rest = contents.substr(left_at);
 
   auto with_next_reader = setup;
@@ -210,6 +197,19 @@ TEST_P(Leaves, NextReaderGetsEverythingAfterWhatWasRead) {
   const std::size_t dialogue = result.out.size() - std::min(handed.size(), result.out.size());
   EXPECT_EQ(result.out.substr(dialogue), handed) << "the next reader got the wrong bytes";
   EXPECT_EQ(checkTranscript(model.values, result.out.substr(0, dialogue)), "");
+}
+
+// The hand-written offsets and the independent model of the input rules
+// agree, so that each row's offset is checked once here.
+TEST(HandBack, LeftoverTablesAgreeWithTheInputModel) {
+  const auto expectAgree = [](const auto& table) {
+    for (const Leftover& l : table) {
+      EXPECT_EQ(readInput(l.input + tail(l.tail_bytes)).consumed, l.consumed) << l.name;
+    }
+  };
+  expectAgree(kLeftovers);
+  expectAgree(kSlowLeftovers);
+  expectAgree(kLateLeftovers);
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
@@ -242,9 +242,10 @@ INSTANTIATE_TEST_SUITE_P(HandBackFromAnUnalignedOffset, Leaves,
                          caseName);
 
 // Several runs on one stream, each solving the next equation, then a next
-// reader. What it gets: everything after the last value, or without the
-// rest of the line or message that held it.
-enum class Rest { AfterLastValue, AfterItsLine };
+// reader. What it gets: everything after the last value, everything after
+// the character that ended it (read a byte at a time), or what follows the
+// line or message that held it.
+enum class Rest { AfterLastValue, AfterStoppingCharacter, AfterItsLine };
 enum class Layout { LinePerEquation, LinePerValue };
 
 struct Runs {
@@ -291,6 +292,19 @@ Setup ofSize(Setup setup, std::uint64_t size) {
   return setup;
 }
 
+// The peer keeps the socket open, and its receive low-water mark asks for
+// more bytes than the input holds: a peek would wait for them.
+Setup withRaisedLowWaterMark(Setup setup) {
+  setup.receive_low_water = 64;
+  setup.keep_input_open = true;
+  return setup;
+}
+
+Setup withSocketTypeDenied(Setup setup) {
+  setup.socket_type_denied = true;
+  return setup;
+}
+
 const Runs kRuns[] = {
     // Read ahead, the rest handed back.
     {"File", from(Stdin::File), 4},
@@ -325,13 +339,20 @@ const Runs kRuns[] = {
     // poll cannot wait with no descriptors allowed at all; the wait must not
     // fail there.
     {"NonBlockingPipeWithNoDescriptorsAllowed",
-     withOpenFilesLimit(lateAndNonBlocking(from(Stdin::Pipe)), 0), 2},
+     withOpenFilesLimit(lateAndNonBlocking(from(Stdin::Pipe)), 0), 2, Rest::AfterStoppingCharacter},
     {"NonBlockingSocketWithNoDescriptorsAllowed",
      withOpenFilesLimit(lateAndNonBlocking(from(Stdin::Socket)), 0), 2},
     {"NonCanonicalTerminalVmin0TypedLateWithNoDescriptorsAllowed",
-     withOpenFilesLimit(nonCanonical(0, Millis(300)), 0), 2},
-    // No descriptor to spare for tee's copy: a byte at a time.
-    {"PipeWithNoDescriptorToSpare", withOpenFilesLimit(from(Stdin::Pipe), 3), 2},
+     withOpenFilesLimit(nonCanonical(0, Millis(300)), 0), 2, Rest::AfterStoppingCharacter},
+    // What reading ahead needs cannot be had, so a byte at a time: no
+    // descriptor to spare for tee's copy, a socket type that a security
+    // policy will not tell, a peek that would wait for the low-water mark.
+    {"PipeWithNoDescriptorToSpare", withOpenFilesLimit(from(Stdin::Pipe), 3), 2,
+     Rest::AfterStoppingCharacter},
+    {"SocketWhoseTypeCannotBeRead", withSocketTypeDenied(from(Stdin::Socket)), 2,
+     Rest::AfterStoppingCharacter},
+    {"TcpWithARaisedLowWaterMark", withRaisedLowWaterMark(from(Stdin::Tcp)), 2,
+     Rest::AfterStoppingCharacter},
     // A read gives a whole packet or datagram.
     {"PacketPipeOneLinePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine},
     {"PacketPipeOneValuePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine,
@@ -340,10 +361,12 @@ const Runs kRuns[] = {
     // A terminal gives a typed line per read; in non-canonical mode, and on
     // a pty master, whatever was typed, so a byte at a time.
     {"TerminalTypedAhead", from(Stdin::Terminal), 4, Rest::AfterItsLine},
-    {"NonCanonicalTerminalTypedAhead", nonCanonical(1, Millis(0)), 2},
-    {"NonCanonicalTerminalVmin5TypedAhead", nonCanonical(5, Millis(0)), 2},
-    {"NonCanonicalTerminalVmin0TypedLate", nonCanonical(0, Millis(300)), 2},
-    {"PtyMasterWithTheSlaveCanonical", from(Stdin::PtyMaster), 4},
+    {"NonCanonicalTerminalTypedAhead", nonCanonical(1, Millis(0)), 2, Rest::AfterStoppingCharacter},
+    {"NonCanonicalTerminalVmin5TypedAhead", nonCanonical(5, Millis(0)), 2,
+     Rest::AfterStoppingCharacter},
+    {"NonCanonicalTerminalVmin0TypedLate", nonCanonical(0, Millis(300)), 2,
+     Rest::AfterStoppingCharacter},
+    {"PtyMasterWithTheSlaveCanonical", from(Stdin::PtyMaster), 4, Rest::AfterStoppingCharacter},
 };
 
 // The input for `r`'s runs, then the marker for the next reader.
@@ -369,7 +392,7 @@ TEST_P(RunsOnOneStream, EachRunTakesItsOwnEquationAndTheNextReaderTheRest) {
   const Runs& r = GetParam();
   if (const std::string why = cannotRun(r.setup); !why.empty()) GTEST_SKIP() << why;
   const std::string input = inputFor(r);
-  const bool line_goes = r.rest == Rest::AfterItsLine || takesTheStoppingCharacter(r.setup);
+  const bool line_goes = r.rest != Rest::AfterLastValue || elsewhereByteAtATime(r.setup.in);
   const std::string left = (line_goes ? "" : "\n") + kNext;
 
   // `head -c` reads only what it prints, and needs no end of input, which a
@@ -456,6 +479,85 @@ INSTANTIATE_TEST_SUITE_P(HandBack, PeekOffsetAfterTheRun, testing::ValuesIn(kPee
                          [](const testing::TestParamInfo<PeekOffsetCase>& info) {
                            return info.param.name;
                          });
+
+// The input is settled once the last value is read, before the answer: a
+// reader that goes on as soon as the answer arrives must find the rest
+// already there. Standard output has room for the prompt alone, so the run
+// waits to write its first answer line; meanwhile the rest must be the
+// next reader's.
+class SettledBeforeTheAnswer : public testing::TestWithParam<Stdin> {};
+
+TEST_P(SettledBeforeTheAnswer, RestIsTheNextReadersWhileTheRunWaitsToAnswer) {
+  quadratic_test::Setup setup = from(GetParam());
+  setup.out_room = kPrompt.size();
+  if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
+  const std::string input = "1 -3 2\n2 0 -8\n";
+  if (setup.in == Stdin::File) setup.file = scratchFileHolding(input);
+  Child child(setup);
+  if (setup.in != Stdin::File) child.send(input);
+  const bool waiting = child.awaitBlockedWriting();
+  const std::string rest = child.nextReaderGets();
+  const Outcome result = child.finish("");
+  if (!setup.file.empty()) ::unlink(setup.file.c_str());
+  ASSERT_TRUE(waiting) << "the run never waited to write its answer";
+  EXPECT_EQ(rest, input.substr(elsewhereByteAtATime(setup.in) ? 7 : 6));
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBack, SettledBeforeTheAnswer,
+                         testing::Values(Stdin::File, Stdin::Pipe, Stdin::Socket),
+                         [](const testing::TestParamInfo<Stdin>& info) {
+                           return nameOf(info.param);
+                         });
+
+// An empty datagram is an input of its own, which ends at once: the run
+// that reads it solves the starting values, and the next run the next
+// datagram.
+TEST(HandBack, EmptyDatagramIsARunsWholeInput) {
+  quadratic_test::Setup setup = from(Stdin::Datagram);
+  setup.script = R"("$@"; "$@"; "$@")";
+  Child child(setup);
+  for (const char* datagram : {"1 -3 2\n", "", "2 0 -8\n"}) child.send(datagram);
+  const Outcome result = child.finish("");
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue + kPrompt +
+                            twoRoots("2, 3, -4", "41", "0.850781", "-2.35078") + kPrompt +
+                            kEquations[1].dialogue);
+}
+
+// Why a private tracefs cannot be mounted here, or an empty string.
+std::string cannotMountTracefs() {
+  static const std::string why = [] {
+    Setup setup = from(Stdin::DevNull);
+    setup.script =
+        R"(t=$(mktemp -d) && unshare --mount mount -t tracefs nodev "$t"; s=$?; rmdir "$t"; exit $s)";
+    const Outcome result = Child(setup).finish("");
+    return result.exited && result.status == 0
+               ? std::string()
+               : "mounting a private tracefs needs root and unshare(1): " + result.err;
+  }();
+  return why;
+}
+
+// A regular file that cannot seek, as the kernel's trace_pipe: read a byte
+// at a time, so the run solves what it holds, and the next reader of the
+// same open file gets everything after the character that stopped it.
+// trace_marker puts the line "tracing_mark_write: 1 -3 2" there; its first
+// character is no number.
+TEST(HandBack, RegularFileThatCannotSeekIsReadAByteAtATime) {
+  if (const std::string why = cannotMountTracefs(); !why.empty()) GTEST_SKIP() << why;
+  quadratic_test::Setup setup = from(Stdin::DevNull);
+  setup.script = R"(t=$(mktemp -d) || exit 1
+unshare --mount sh -ec '
+  mount -t tracefs nodev "$1"; i=$1/instances/quadratic$$; mkdir "$i"; trap "rmdir $i" EXIT
+  echo 0 >"$i/options/context-info"; printf "1 -3 2\n" >"$i/trace_marker"; shift
+  { "$@"; head -c 26; } <"$i/trace_pipe"' sh "$t" "$@"
+s=$?; rmdir "$t"; exit $s)";
+  const Outcome result = Child(setup).finish("");
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kPrompt + zeroA("0, 3, -4") + "racing_mark_write: 1 -3 2\n");
+}
 
 // At a terminal a read gives one typed line: the rest of the line with the
 // values must not be left for the shell to run, and a line typed ahead must.

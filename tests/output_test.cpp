@@ -28,12 +28,6 @@ struct OutputKind {
 
 void PrintTo(const OutputKind& k, std::ostream* os) { *os << k.name; }
 
-Setup into(Stdout out) {
-  Setup setup;
-  setup.out = out;
-  return setup;
-}
-
 Setup readLate(Setup setup) {
   setup.out_delay = kLate;
   return setup;

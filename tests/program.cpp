@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -98,10 +99,11 @@ std::vector<std::string> programCommand() {
 }
 
 // The script, if any, then the limits, which prlimit(1) sets for the program
-// alone, then the program and its arguments.
+// alone, and the seccomp filter, then the program and its arguments.
 std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
   storage.clear();
   if (!setup.script.empty()) storage.insert(storage.end(), {"/bin/sh", "-c", setup.script, "sh"});
+  if (setup.socket_type_denied) storage.emplace_back(QUADRATIC_DENY_SOCKET_TYPE);
   if (setup.file_size_limit || setup.open_files_limit) {
     storage.emplace_back("prlimit");
     if (setup.file_size_limit)
@@ -306,6 +308,8 @@ std::string nameOf(Stdin kind) {
       return "Socket";
     case Stdin::PeekingSocket:
       return "SocketWithPeekOffset";
+    case Stdin::Tcp:
+      return "Tcp";
     case Stdin::PeekingTcp:
       return "TcpWithPeekOffset";
     case Stdin::Mptcp:
@@ -377,6 +381,9 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       if (setup.in == Stdin::PeekingSocket) enablePeekOffset(ends[0], setup.peek_offset);
       break;
     }
+    case Stdin::Tcp:
+      connectOnLoopback(ends);
+      break;
     case Stdin::PeekingTcp:
       connectOnLoopback(ends);
       enablePeekOffset(ends[0], setup.peek_offset);
@@ -415,6 +422,11 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
   if (setup.file_offset != 0 && child_in_ >= 0 &&
       ::lseek(child_in_, static_cast<off_t>(setup.file_offset), SEEK_SET) < 0) {
     fail("lseek to the start of the input");
+  }
+  if (setup.receive_low_water != 0 &&
+      ::setsockopt(ends[0], SOL_SOCKET, SO_RCVLOWAT, &setup.receive_low_water,
+                   sizeof setup.receive_low_water) != 0) {
+    fail("SO_RCVLOWAT");
   }
   if (ends[0] >= 0) {
     child_in_ = ends[0];
@@ -543,6 +555,7 @@ Child::Child(const Setup& setup) {
   }
   pid_ = pid;
   if (in_ >= 0) setNonblocking(in_, true);
+  keep_input_open_ = keep_input_open_ || setup.keep_input_open;
   piece_ = setup.piece;
   by_line_ = setup.by_line;
   pause_ = setup.pause;
@@ -644,6 +657,39 @@ void Child::releaseOutput() {
   closeFd(child_out_);
 }
 
+void Child::send(const std::string& bytes) {
+  if (::write(in_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    fail("write standard input");
+  }
+}
+
+bool Child::awaitBlockedWriting(Millis timeout) {
+  // Standard output holds all the program wrote so far, and the program
+  // sleeps in write(1, ...): the host's system call, or i386's under this
+  // kernel (a natively run 32-bit build).
+  const std::string wanted[] = {std::to_string(SYS_write) + " 0x1 ", "4 0x1 "};
+  const std::string syscall = "/proc/" + std::to_string(pid_) + "/syscall";
+  for (const auto deadline = Clock::now() + timeout; Clock::now() < deadline;
+       std::this_thread::sleep_for(Millis(2))) {
+    const std::string now = contentsOf(syscall);
+    for (const std::string& w : wanted) {
+      if (now.rfind(w, 0) == 0) return true;
+    }
+  }
+  return false;
+}
+
+std::string Child::nextReaderGets() {
+  std::string got;
+  char buf[4096];
+  for (pollfd ready{child_in_, POLLIN, 0}; ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN);) {
+    const ssize_t n = ::read(child_in_, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
 const std::string& Child::awaitOutput(std::size_t count, Millis timeout) {
   pump(nullptr, false, count, Clock::now() + timeout);
   return result_.out;
@@ -683,6 +729,16 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
 }
 
 Outcome run(const std::string& input, const Setup& setup) { return Child(setup).finish(input); }
+
+std::string scratchFileHolding(const std::string& contents) {
+  int fd = -1;
+  std::string path = scratchFile("input", &fd);
+  const bool written =
+      ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+  ::close(fd);
+  if (!written) fail("write " + path);
+  return path;
+}
 
 namespace {
 

@@ -19,8 +19,8 @@ inline constexpr Millis kDefaultTimeout{10000};
 
 // What the child's standard input and output are connected to. The input is
 // written through a pipe, a named pipe, a stream socket (a socketpair), one
-// whose peek offset (SO_PEEK_OFF) is enabled, a TCP connection on loopback
-// with its peek offset enabled, an MPTCP connection on loopback (which has
+// whose peek offset (SO_PEEK_OFF) is enabled, a TCP connection on loopback,
+// one with its peek offset enabled, an MPTCP connection on loopback (which has
 // no peek offset), a packet-mode pipe, a datagram socket, a pseudo-terminal,
 // or the slave side of one with the program on the master side; or it is a
 // scratch file, opened plainly, for direct I/O or for its path only (O_PATH),
@@ -34,6 +34,7 @@ enum class Stdin {
   Fifo,
   Socket,
   PeekingSocket,
+  Tcp,
   PeekingTcp,
   Mptcp,
   PacketPipe,
@@ -88,6 +89,15 @@ struct Setup {
   // Each line of the input is written by a write call of its own: a packet
   // or datagram each, where the input keeps them apart.
   bool by_line = false;
+  // The test's end of standard input stays open once the input is written,
+  // as a peer that has nothing more to say (a terminal always does).
+  bool keep_input_open = false;
+  // With a socket: its receive low-water mark (SO_RCVLOWAT), as a parent
+  // may raise it.
+  int receive_low_water = 0;
+  // The program runs under a seccomp filter that refuses to tell a
+  // socket's type (getsockopt SO_TYPE fails with EPERM).
+  bool socket_type_denied = false;
   // The input is written this long after the start (at a terminal: after
   // the prompt), and then, when `piece` is set, at most `piece` bytes at a
   // time with `pause` between writes.
@@ -143,6 +153,19 @@ class Child {
   // the output ends, or the deadline passes. Returns what has arrived so far.
   const std::string& awaitOutput(std::size_t count, Millis timeout = kDefaultTimeout);
 
+  // Writes `bytes` to standard input in one write call: one datagram, an
+  // empty one included.
+  void send(const std::string& bytes);
+
+  // Waits, reading nothing, until the program has filled standard output
+  // (set up with Setup::out_room) and waits in a write to it. False when
+  // the deadline passed first.
+  bool awaitBlockedWriting(Millis timeout = kDefaultTimeout);
+
+  // What a next reader of standard input gets now, without waiting: the
+  // rest of a file from its offset, or what a pipe or socket holds.
+  std::string nextReaderGets();
+
   // Writes `input` (forever, repeated, when `endless`), closes standard input,
   // collects all output and waits for the exit.
   Outcome finish(const std::string& input, bool endless = false, Millis timeout = kDefaultTimeout);
@@ -178,6 +201,21 @@ class Child {
   int sealed_ = -1;       // standard output, with Stdout::SealedFile
   Outcome result_;
 };
+
+// A set-up with standard input, or standard output, of this kind.
+inline Setup from(Stdin in) {
+  Setup setup;
+  setup.in = in;
+  return setup;
+}
+inline Setup into(Stdout out) {
+  Setup setup;
+  setup.out = out;
+  return setup;
+}
+
+// A scratch file that holds `contents`; the caller removes it.
+std::string scratchFileHolding(const std::string& contents);
 
 // Feeds `input` through pipes and returns everything the program did.
 Outcome run(const std::string& input, const Setup& setup = {});
