@@ -143,9 +143,16 @@ elseif(MINGW)
 endif()
 
 # Builds src/main.cpp as `target`, statically linked when `static` is ON and
-# the platform can. Sets QUADRATIC_<target>_STATIC to what was done.
+# the platform can; or, given one, another source that includes src/main.cpp,
+# with exactly the program's options, left out of the default build. Sets
+# QUADRATIC_<target>_STATIC to what was done.
 function(quadratic_program target static)
-  add_executable(${target} ${PROJECT_SOURCE_DIR}/src/main.cpp)
+  if(ARGN)
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARGN})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  else()
+    add_executable(${target} ${PROJECT_SOURCE_DIR}/src/main.cpp)
+  endif()
   target_compile_options(${target} PRIVATE ${quadratic_strict_fp} ${quadratic_hardening_compile}
                                            ${quadratic_stdlib})
   target_link_options(${target} PRIVATE ${quadratic_hardening_link} ${quadratic_stdlib})

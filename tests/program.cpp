@@ -113,7 +113,7 @@ std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage
     }
     storage.emplace_back("--");
   }
-  const std::vector<std::string> program = programCommand();
+  const std::vector<std::string> program = setup.program.empty() ? programCommand() : setup.program;
   storage.insert(storage.end(), program.begin(), program.end());
   storage.insert(storage.end(), setup.args.begin(), setup.args.end());
   std::vector<char*> argv(storage.size() + 1, nullptr);
@@ -776,6 +776,8 @@ Outcome runOn(const std::string& input, const Setup& setup) {
 }
 
 bool otherPosixBuild() { return !environment("QUADRATIC_TEST_OTHER_POSIX").empty(); }
+
+std::vector<std::string> checkerCommand() { return kCheckerCommand; }
 
 bool runsUnderQemu() { return programCommand().front().find("/qemu-") != std::string::npos; }
 

@@ -67,6 +67,8 @@ std::string nameOf(Stdin kind);
 inline void PrintTo(Stdin kind, std::ostream* os) { *os << nameOf(kind); }
 
 struct Setup {
+  // When set, the command that runs in place of the program under test.
+  std::vector<std::string> program;
   std::vector<std::string> args;  // after argv[0]
   Stdin in = Stdin::Pipe;
   Stdout out = Stdout::Pipe;
@@ -238,6 +240,10 @@ std::string cannotRun(const Setup& setup);
 // POSIX systems other than Linux compile (QUADRATIC_TEST_OTHER_POSIX names
 // it).
 bool otherPosixBuild();
+
+// The command that starts the numerics checker built as the program under
+// test is, through the same launcher.
+std::vector<std::string> checkerCommand();
 
 // Whether the program under test runs under qemu-user.
 bool runsUnderQemu();
