@@ -65,7 +65,7 @@ const sock_filter kFilter[] = {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: deny_socket_type COMMAND [ARGS...]\n", stderr);
+    (void)std::fputs("usage: deny_socket_type COMMAND [ARGS...]\n", stderr);
     return 2;
   }
   sock_fprog program{static_cast<unsigned short>(sizeof kFilter / sizeof kFilter[0]),

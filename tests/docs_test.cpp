@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,91 @@ TEST(Docs, ManualPageExamplesShowWhatTheProgramPrints) {
   const std::vector<Example> found = examples(kSource + "/man/quadratic.1", ".EX", ".EE", rendered);
   EXPECT_GE(found.size(), 2U) << "the manual page's examples were not found";
   for (const Example& example : found) expectShownOutput(example);
+}
+
+// The fenced lines of the README's section `title`.
+std::vector<std::string> fencedLinesOf(const std::string& title) {
+  std::vector<std::string> fenced;
+  bool in_section = false;
+  bool inside = false;
+  for (const std::string& line : linesOf(kSource + "/README.md")) {
+    if (line.rfind("## ", 0) == 0) in_section = line == title;
+    if (!in_section) continue;
+    if (line.rfind("```", 0) == 0) {
+      inside = !inside;
+    } else if (inside) {
+      fenced.push_back(line);
+    }
+  }
+  return fenced;
+}
+
+// Everything under `root`, as paths relative to it: directories end in '/'.
+std::vector<std::string> treeUnder(const std::string& root) {
+  std::vector<std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string path = std::filesystem::relative(entry.path(), root).string();
+    tree.push_back(entry.is_directory() ? path + "/" : path);
+  }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+// The README's install and uninstall lines, run as it says, in a home whose
+// name has a space, with its package step between them: the uninstall
+// removes what the install made, whatever was built since, and leaves only
+// the shared directories that the README names.
+TEST(Docs, ReadmeUninstallRemovesWhatTheInstallMade) {
+  std::string install;
+  std::string package;
+  std::string uninstall;
+  for (const std::string& line : fencedLinesOf("## Install and uninstall")) {
+    if (line.rfind("cmake --install ", 0) == 0) install = line;
+    if (line.find("cpack") != std::string::npos) package = line;
+    if (line.find("rm ") != std::string::npos) uninstall = line;
+  }
+  ASSERT_FALSE(install.empty() || package.empty() || uninstall.empty())
+      << "the README's install, package and uninstall lines were not found";
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/quadratic-install-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string home = dir + "/home with space";
+  const std::string project = dir + "/project";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(project + "/build");
+  // The README's build/default is this build.
+  std::filesystem::create_directory_symlink(QUADRATIC_BINARY_DIR, project + "/build/default");
+  const auto runLine = [&](const std::string& line) {
+    SCOPED_TRACE(line);
+    quadratic_test::Setup setup;
+    setup.program = {
+        "/bin/sh", "-c",    "cd \"$1\" && HOME=$2 && export HOME && " + line + " >/dev/null",
+        "sh",      project, home};
+    const Outcome result = Child(setup).finish("", false, Millis(120000));
+    expectCleanExit(result);
+  };
+  runLine(install);
+  const std::vector<std::string> installed = {
+      ".local/",
+      ".local/bin/",
+      ".local/bin/quadratic",
+      ".local/share/",
+      ".local/share/doc/",
+      ".local/share/doc/quadratic/",
+      ".local/share/doc/quadratic/changelog.gz",
+      ".local/share/doc/quadratic/copyright",
+      ".local/share/man/",
+      ".local/share/man/man1/",
+      ".local/share/man/man1/quadratic.1.gz",
+  };
+  EXPECT_EQ(treeUnder(home), installed);
+  runLine(package);
+  runLine(uninstall);
+  EXPECT_EQ(treeUnder(home), (std::vector<std::string>{".local/", ".local/bin/", ".local/share/",
+                                                       ".local/share/doc/", ".local/share/man/",
+                                                       ".local/share/man/man1/"}));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

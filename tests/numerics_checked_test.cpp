@@ -6,6 +6,7 @@
 // rounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -51,11 +52,10 @@ std::vector<Coefficients> everyTriple() {
                    static_cast<int>(any(gen) >> shift(gen)),
                    static_cast<int>(any(gen) >> shift(gen))});
   }
-  std::vector<Coefficients> solved;  // a = 0 is the dialogue's, not the arithmetic's
-  for (const Coefficients& k : all) {
-    if (k.a != 0) solved.push_back(k);
-  }
-  return solved;
+  // a = 0 is the dialogue's case, not the arithmetic's.
+  all.erase(std::remove_if(all.begin(), all.end(), [](const Coefficients& k) { return k.a == 0; }),
+            all.end());
+  return all;
 }
 
 TEST(Numerics, CheckerBuiltAsTheProgramAgreesWithTheHostBitForBit) {

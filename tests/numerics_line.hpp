@@ -14,8 +14,7 @@ namespace quadratic_test {
 inline std::string answerLine(const QuadraticEquation& q) {
   const double values[] = {q.getDiscriminant(), q.getRoot1(), q.getRoot2()};
   std::ostringstream line;
-  for (const double v : values) line << v << ' ';
-  line << std::hex;
+  line << values[0] << ' ' << values[1] << ' ' << values[2] << std::hex;
   for (const double v : values) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);

@@ -657,13 +657,13 @@ void Child::releaseOutput() {
   closeFd(child_out_);
 }
 
-void Child::send(const std::string& bytes) {
+void Child::send(const std::string& bytes) const {
   if (::write(in_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     fail("write standard input");
   }
 }
 
-bool Child::awaitBlockedWriting(Millis timeout) {
+bool Child::awaitBlockedWriting(Millis timeout) const {
   // Standard output holds all the program wrote so far, and the program
   // sleeps in write(1, ...): the host's system call, or i386's under this
   // kernel (a natively run 32-bit build).
@@ -682,7 +682,8 @@ bool Child::awaitBlockedWriting(Millis timeout) {
 std::string Child::nextReaderGets() {
   std::string got;
   char buf[4096];
-  for (pollfd ready{child_in_, POLLIN, 0}; ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN);) {
+  for (pollfd ready{child_in_, POLLIN, 0};
+       ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;) {
     const ssize_t n = ::read(child_in_, buf, sizeof buf);
     if (n <= 0) break;
     got.append(buf, static_cast<std::size_t>(n));

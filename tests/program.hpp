@@ -157,12 +157,12 @@ class Child {
 
   // Writes `bytes` to standard input in one write call: one datagram, an
   // empty one included.
-  void send(const std::string& bytes);
+  void send(const std::string& bytes) const;
 
   // Waits, reading nothing, until the program has filled standard output
   // (set up with Setup::out_room) and waits in a write to it. False when
   // the deadline passed first.
-  bool awaitBlockedWriting(Millis timeout = kDefaultTimeout);
+  bool awaitBlockedWriting(Millis timeout = kDefaultTimeout) const;
 
   // What a next reader of standard input gets now, without waiting: the
   // rest of a file from its offset, or what a pipe or socket holds.
