@@ -49,7 +49,7 @@ class Faults : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faults, RunCompletesWithNothingLost) {
   const Fault& f = GetParam();
-  const Outcome result = f.setup.in == Stdin::PathOnly
+  const Outcome result = f.setup.in == Stdin::FileOpenedForItsPathOnly
                              ? runOnFile(f.input(), f.setup)
                              : Child(f.setup).finish(f.input(), f.endless, Millis(60000));
   expectCleanExit(result);
@@ -68,7 +68,8 @@ const Fault kFaults[] = {
     // As under cron or nohup: the first empty read is the end.
     {"StdinIsDevNull", from(Stdin::DevNull), nothing, false, kInitial},
     // A file that can neither be read nor say where it is (O_PATH).
-    {"StdinIsAFileOpenedForItsPathOnly", from(Stdin::PathOnly), plain, false, kInitial},
+    {"StdinIsAFileOpenedForItsPathOnly", from(Stdin::FileOpenedForItsPathOnly), plain, false,
+     kInitial},
     {"NonCanonicalTerminalVmin0HungUpBeforeTyping", vmin0Terminal(), nothing, false, kInitial},
     {"EndlessProducerStopsAfterThreeValues", {}, ones, true, noRoots("1, 1, 1", "-3")},
     {"HelpArgumentIgnored", withArgs({"--help"}), plain, false, kPlain},

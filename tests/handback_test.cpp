@@ -51,7 +51,7 @@ Setup startingAt(Setup setup, std::uint64_t offset) {
 }
 
 bool onDirectIo(Stdin kind) {
-  return kind == Stdin::DirectFile || kind == Stdin::DirectBlockDevice;
+  return kind == Stdin::DirectIoFile || kind == Stdin::DirectIoBlockDevice;
 }
 
 // Where a build reads a kind of input a byte at a time that the Linux build
@@ -61,10 +61,10 @@ bool onDirectIo(Stdin kind) {
 bool elsewhereByteAtATime(Stdin kind) {
   switch (kind) {
     case Stdin::Pipe:
-    case Stdin::Fifo:
+    case Stdin::NamedPipe:
       return otherPosixBuild();
-    case Stdin::PeekingSocket:
-    case Stdin::PeekingTcp:
+    case Stdin::SocketWithPeekOffset:
+    case Stdin::TcpWithPeekOffset:
       return runsUnderQemu();
     default:
       return false;
@@ -121,20 +121,16 @@ const Leftover kLeftovers[] = {
     {"EmptyInput", "", 0, 0},
 };
 
-// A slow writer: a few bytes at a time, so that reading meets the end of
-// what has arrived in every possible place, a value cut in two included.
-const Leftover kSlowLeftovers[] = {
+// Input that trickles in: a few bytes at a time, so that reading meets the
+// end of what has arrived in every possible place, a value cut in two
+// included; or late to a non-blocking reader, and ending early.
+const Leftover kTrickleLeftovers[] = {
     {"LineBreakAfterLastValueIsLeft", "1 -3 2\n", 6, 40},
     {"ValuePerLine", "  12\n-7\n 3\n", 10, 40},
     {"TrailingTextOnTheSameLineIsLeft", "1 -3 2 garbage 9 9\n", 6, 40},
     {"LoneSignIsConsumed", "- 1 2\n", 1, 40},
     {"EndAfterOneValue", "5", 1, 0},
-};
-
-// Input that comes late to a non-blocking reader, and ends early.
-const Leftover kLateLeftovers[] = {
-    {"EndAfterOneValue", "1\n", 2, 0},
-    {"LineBreakAfterLastValueIsLeft", "1 -3 2\n", 6, 40},
+    {"EndAfterOneValueAndALineBreak", "1\n", 2, 0},
 };
 
 // A block device ends only at a sector boundary: the rows whose input goes
@@ -148,12 +144,22 @@ std::vector<Leftover> leftoversWithATail() {
 
 // The kinds that hand back everything after the consumed bytes, the streams
 // among them, the files, and the block devices.
-const Stdin kEveryKind[] = {Stdin::File,   Stdin::DirectFile,    Stdin::Pipe,       Stdin::Fifo,
-                            Stdin::Socket, Stdin::PeekingSocket, Stdin::PeekingTcp, Stdin::Mptcp};
-const Stdin kStreams[] = {Stdin::Pipe,          Stdin::Fifo,       Stdin::Socket,
-                          Stdin::PeekingSocket, Stdin::PeekingTcp, Stdin::Mptcp};
-const Stdin kFiles[] = {Stdin::File, Stdin::DirectFile};
-const Stdin kBlockDevices[] = {Stdin::BlockDevice, Stdin::DirectBlockDevice};
+const Stdin kEveryKind[] = {Stdin::File,
+                            Stdin::DirectIoFile,
+                            Stdin::Pipe,
+                            Stdin::NamedPipe,
+                            Stdin::Socket,
+                            Stdin::SocketWithPeekOffset,
+                            Stdin::TcpWithPeekOffset,
+                            Stdin::MptcpSocket};
+const Stdin kStreams[] = {Stdin::Pipe,
+                          Stdin::NamedPipe,
+                          Stdin::Socket,
+                          Stdin::SocketWithPeekOffset,
+                          Stdin::TcpWithPeekOffset,
+                          Stdin::MptcpSocket};
+const Stdin kFiles[] = {Stdin::File, Stdin::DirectIoFile};
+const Stdin kBlockDevices[] = {Stdin::BlockDevice, Stdin::DirectIoBlockDevice};
 
 Setup atOnce(Setup setup) { return setup; }
 Setup threeBytesAtATime(Setup setup) { return slowly(std::move(setup), 3); }
@@ -161,8 +167,8 @@ Setup threeBytesAtATime(Setup setup) { return slowly(std::move(setup), 3); }
 Setup fromOffset4100(Setup setup) { return startingAt(std::move(setup), 4100); }
 
 const Way kAtOnce[] = {{"AtOnce", atOnce}};
-const Way kSlowly[] = {{"ThreeBytesAtATime", threeBytesAtATime}};
-const Way kLate[] = {{"LateAndNonBlocking", lateAndNonBlocking}};
+const Way kTrickling[] = {{"ThreeBytesAtATime", threeBytesAtATime},
+                          {"LateAndNonBlocking", lateAndNonBlocking}};
 const Way kUnaligned[] = {{"FromOffset4100", fromOffset4100}};
 
 using Case = std::tuple<Stdin, Leftover, Way>;
@@ -208,12 +214,12 @@ TEST(HandBack, LeftoverTablesAgreeWithTheInputModel) {
     }
   };
   expectAgree(kLeftovers);
-  expectAgree(kSlowLeftovers);
-  expectAgree(kLateLeftovers);
+  expectAgree(kTrickleLeftovers);
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
-  return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
+  return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name +
+         std::get<2>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(HandBack, Leaves,
@@ -226,15 +232,10 @@ INSTANTIATE_TEST_SUITE_P(HandBackOnABlockDevice, Leaves,
                                           testing::ValuesIn(leftoversWithATail()),
                                           testing::ValuesIn(kAtOnce)),
                          caseName);
-INSTANTIATE_TEST_SUITE_P(HandBackSlowly, Leaves,
+INSTANTIATE_TEST_SUITE_P(HandBackTrickling, Leaves,
                          testing::Combine(testing::ValuesIn(kStreams),
-                                          testing::ValuesIn(kSlowLeftovers),
-                                          testing::ValuesIn(kSlowly)),
-                         caseName);
-INSTANTIATE_TEST_SUITE_P(HandBackLate, Leaves,
-                         testing::Combine(testing::ValuesIn(kStreams),
-                                          testing::ValuesIn(kLateLeftovers),
-                                          testing::ValuesIn(kLate)),
+                                          testing::ValuesIn(kTrickleLeftovers),
+                                          testing::ValuesIn(kTrickling)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(HandBackFromAnUnalignedOffset, Leaves,
                          testing::Combine(testing::ValuesIn(kFiles), testing::ValuesIn(kLeftovers),
@@ -305,37 +306,15 @@ Setup withSocketTypeDenied(Setup setup) {
   return setup;
 }
 
+// The rows that are not the product below: block devices, offsets, limits,
+// packets, datagrams, terminals.
 const Runs kRuns[] = {
-    // Read ahead, the rest handed back.
-    {"File", from(Stdin::File), 4},
-    {"DirectIoFile", from(Stdin::DirectFile), 4},
-    {"Pipe", from(Stdin::Pipe), 4},
-    {"NamedPipe", from(Stdin::Fifo), 4},
-    {"Socket", from(Stdin::Socket), 4},
-    {"SocketWithPeekOffset", from(Stdin::PeekingSocket), 4},
-    {"TcpWithPeekOffset", from(Stdin::PeekingTcp), 4},
-    {"MptcpSocket", from(Stdin::Mptcp), 4},
     {"BlockDevice", from(Stdin::BlockDevice), 2},
-    {"DirectIoBlockDevice", from(Stdin::DirectBlockDevice), 2},
-    {"DirectIoFileFromAnUnalignedOffsetPast4KiB", startingAt(from(Stdin::DirectFile), 4100), 2},
+    {"DirectIoBlockDevice", from(Stdin::DirectIoBlockDevice), 2},
+    {"DirectIoFileFromAnUnalignedOffsetPast4KiB", startingAt(from(Stdin::DirectIoFile), 4100), 2},
     {"FileAt3GiB", startingAt(from(Stdin::File), k3GiB), 2},
-    {"DirectIoFileAt3GiB", startingAt(from(Stdin::DirectFile), k3GiB), 2},
-    {"DirectIoFileOf3GiBAtOffset0", ofSize(from(Stdin::DirectFile), k3GiB + 4096), 2},
-    // Written two bytes at a time.
-    {"PipeWrittenSlowly", slowly(from(Stdin::Pipe), 2), 4},
-    {"NamedPipeWrittenSlowly", slowly(from(Stdin::Fifo), 2), 4},
-    {"SocketWrittenSlowly", slowly(from(Stdin::Socket), 2), 4},
-    {"SocketWithPeekOffsetWrittenSlowly", slowly(from(Stdin::PeekingSocket), 2), 4},
-    {"TcpWithPeekOffsetWrittenSlowly", slowly(from(Stdin::PeekingTcp), 2), 4},
-    // Left non-blocking by the parent, the input 200 ms late: waited for,
-    // and the flag left as it was.
-    {"NonBlockingFile", lateAndNonBlocking(from(Stdin::File)), 2},
-    {"NonBlockingDirectIoFile", lateAndNonBlocking(from(Stdin::DirectFile)), 2},
-    {"NonBlockingPipe", lateAndNonBlocking(from(Stdin::Pipe)), 2},
-    {"NonBlockingNamedPipe", lateAndNonBlocking(from(Stdin::Fifo)), 2},
-    {"NonBlockingSocket", lateAndNonBlocking(from(Stdin::Socket)), 2},
-    {"NonBlockingSocketWithPeekOffset", lateAndNonBlocking(from(Stdin::PeekingSocket)), 2},
-    {"NonBlockingTcpWithPeekOffset", lateAndNonBlocking(from(Stdin::PeekingTcp)), 2},
+    {"DirectIoFileAt3GiB", startingAt(from(Stdin::DirectIoFile), k3GiB), 2},
+    {"DirectIoFileOf3GiBAtOffset0", ofSize(from(Stdin::DirectIoFile), k3GiB + 4096), 2},
     // poll cannot wait with no descriptors allowed at all; the wait must not
     // fail there.
     {"NonBlockingPipeWithNoDescriptorsAllowed",
@@ -357,7 +336,8 @@ const Runs kRuns[] = {
     {"PacketPipeOneLinePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine},
     {"PacketPipeOneValuePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine,
      Layout::LinePerValue},
-    {"DatagramSocketOneLinePerDatagram", byLine(from(Stdin::Datagram)), 2, Rest::AfterItsLine},
+    {"DatagramSocketOneLinePerDatagram", byLine(from(Stdin::DatagramSocket)), 2,
+     Rest::AfterItsLine},
     // A terminal gives a typed line per read; in non-canonical mode, and on
     // a pty master, whatever was typed, so a byte at a time.
     {"TerminalTypedAhead", from(Stdin::Terminal), 4, Rest::AfterItsLine},
@@ -386,10 +366,9 @@ std::string dialoguesFor(const Runs& r) {
   return dialogues;
 }
 
-class RunsOnOneStream : public testing::TestWithParam<Runs> {};
-
-TEST_P(RunsOnOneStream, EachRunTakesItsOwnEquationAndTheNextReaderTheRest) {
-  const Runs& r = GetParam();
+// Runs the runs of `r`, then `head -c`, and checks every dialogue and what
+// the next reader got, and that a non-blocking input stays so.
+void expectEachRunTakesItsOwnEquation(const Runs& r) {
   if (const std::string why = cannotRun(r.setup); !why.empty()) GTEST_SKIP() << why;
   const std::string input = inputFor(r);
   const bool line_goes = r.rest != Rest::AfterLastValue || elsewhereByteAtATime(r.setup.in);
@@ -414,8 +393,37 @@ TEST_P(RunsOnOneStream, EachRunTakesItsOwnEquationAndTheNextReaderTheRest) {
   }
 }
 
+class RunsOnOneStream : public testing::TestWithParam<Runs> {};
+
+TEST_P(RunsOnOneStream, EachRunTakesItsOwnEquationAndTheNextReaderTheRest) {
+  expectEachRunTakesItsOwnEquation(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(HandBack, RunsOnOneStream, testing::ValuesIn(kRuns),
                          [](const testing::TestParamInfo<Runs>& info) { return info.param.name; });
+
+// Every kind that reads ahead, however its input arrives: at once, two
+// bytes at a time, or late to a non-blocking reader, which must wait for it
+// and leave the flag as it was. Four runs each; the next reader gets
+// everything after the last value.
+Setup twoBytesAtATime(Setup setup) { return slowly(std::move(setup), 2); }
+const Way kRunWays[] = {{"AtOnce", atOnce},
+                        {"TwoBytesAtATime", twoBytesAtATime},
+                        {"LateAndNonBlocking", lateAndNonBlocking}};
+
+class RunsOnOneStreamOfEveryKind : public testing::TestWithParam<std::tuple<Stdin, Way>> {};
+
+TEST_P(RunsOnOneStreamOfEveryKind, EachRunTakesItsOwnEquationAndTheNextReaderTheRest) {
+  const Way& way = std::get<1>(GetParam());
+  expectEachRunTakesItsOwnEquation({"", way.setup(from(std::get<0>(GetParam()))), 4});
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBack, RunsOnOneStreamOfEveryKind,
+                         testing::Combine(testing::ValuesIn(kEveryKind),
+                                          testing::ValuesIn(kRunWays)),
+                         [](const testing::TestParamInfo<std::tuple<Stdin, Way>>& info) {
+                           return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
 
 // A file cut short between two runs, behind where the first one stopped:
 // the second finds the end, and leaves the offset where it was.
@@ -456,9 +464,9 @@ Setup peekingFrom(Stdin kind, int offset) {
 
 const PeekOffsetCase kPeekOffsets[] = {
     {"NoneEnabled", from(Stdin::Socket), -1},
-    {"EnabledAt0", peekingFrom(Stdin::PeekingSocket, 0), 0},
-    {"EnabledAt10", peekingFrom(Stdin::PeekingSocket, 10), 4},
-    {"TcpEnabledAt10", peekingFrom(Stdin::PeekingTcp, 10), 4},
+    {"EnabledAt0", peekingFrom(Stdin::SocketWithPeekOffset, 0), 0},
+    {"EnabledAt10", peekingFrom(Stdin::SocketWithPeekOffset, 10), 4},
+    {"TcpEnabledAt10", peekingFrom(Stdin::TcpWithPeekOffset, 10), 4},
 };
 
 class PeekOffsetAfterTheRun : public testing::TestWithParam<PeekOffsetCase> {};
@@ -515,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(HandBack, SettledBeforeTheAnswer,
 // that reads it solves the starting values, and the next run the next
 // datagram.
 TEST(HandBack, EmptyDatagramIsARunsWholeInput) {
-  quadratic_test::Setup setup = from(Stdin::Datagram);
+  quadratic_test::Setup setup = from(Stdin::DatagramSocket);
   setup.script = R"("$@"; "$@"; "$@")";
   Child child(setup);
   for (const char* datagram : {"1 -3 2\n", "", "2 0 -8\n"}) child.send(datagram);

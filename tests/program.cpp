@@ -300,44 +300,11 @@ std::string contentsOf(const std::string& path) {
 
 std::string nameOf(Stdin kind) {
   switch (kind) {
-    case Stdin::Pipe:
-      return "Pipe";
-    case Stdin::Fifo:
-      return "NamedPipe";
-    case Stdin::Socket:
-      return "Socket";
-    case Stdin::PeekingSocket:
-      return "SocketWithPeekOffset";
-    case Stdin::Tcp:
-      return "Tcp";
-    case Stdin::PeekingTcp:
-      return "TcpWithPeekOffset";
-    case Stdin::Mptcp:
-      return "MptcpSocket";
-    case Stdin::PacketPipe:
-      return "PacketPipe";
-    case Stdin::Datagram:
-      return "DatagramSocket";
-    case Stdin::Terminal:
-      return "Terminal";
-    case Stdin::PtyMaster:
-      return "PtyMaster";
-    case Stdin::Closed:
-      return "Closed";
-    case Stdin::Directory:
-      return "Directory";
-    case Stdin::DevNull:
-      return "DevNull";
-    case Stdin::File:
-      return "File";
-    case Stdin::DirectFile:
-      return "DirectIoFile";
-    case Stdin::PathOnly:
-      return "FileOpenedForItsPathOnly";
-    case Stdin::BlockDevice:
-      return "BlockDevice";
-    case Stdin::DirectBlockDevice:
-      return "DirectIoBlockDevice";
+#define QUADRATIC_TEST_NAME(name) \
+  case Stdin::name:               \
+    return #name;
+    QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_NAME)
+#undef QUADRATIC_TEST_NAME
   }
   return "Unknown";
 }
@@ -347,13 +314,13 @@ namespace {
 // Opens the scratch file, or a loop device over it, as `setup.in` says.
 int openFile(const Setup& setup) {
   switch (setup.in) {
-    case Stdin::DirectFile:
+    case Stdin::DirectIoFile:
       return ::open(setup.file.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
-    case Stdin::PathOnly:
+    case Stdin::FileOpenedForItsPathOnly:
       return ::open(setup.file.c_str(), O_PATH | O_CLOEXEC);
     case Stdin::BlockDevice:
       return openLoopDevice(setup.file, 0);
-    case Stdin::DirectBlockDevice:
+    case Stdin::DirectIoBlockDevice:
       return openLoopDevice(setup.file, O_DIRECT);
     default:
       return ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -370,25 +337,25 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::Pipe:
       if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
       break;
-    case Stdin::Fifo:
+    case Stdin::NamedPipe:
       child_in_ = openFifo(in_);
       break;
     case Stdin::Socket:
-    case Stdin::PeekingSocket:
-    case Stdin::Datagram: {
-      const int type = setup.in == Stdin::Datagram ? SOCK_DGRAM : SOCK_STREAM;
+    case Stdin::SocketWithPeekOffset:
+    case Stdin::DatagramSocket: {
+      const int type = setup.in == Stdin::DatagramSocket ? SOCK_DGRAM : SOCK_STREAM;
       if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
-      if (setup.in == Stdin::PeekingSocket) enablePeekOffset(ends[0], setup.peek_offset);
+      if (setup.in == Stdin::SocketWithPeekOffset) enablePeekOffset(ends[0], setup.peek_offset);
       break;
     }
     case Stdin::Tcp:
       connectOnLoopback(ends);
       break;
-    case Stdin::PeekingTcp:
+    case Stdin::TcpWithPeekOffset:
       connectOnLoopback(ends);
       enablePeekOffset(ends[0], setup.peek_offset);
       break;
-    case Stdin::Mptcp:
+    case Stdin::MptcpSocket:
       connectOnLoopback(ends, kMptcp);
       break;
     case Stdin::PacketPipe:
@@ -412,10 +379,10 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       child_in_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       break;
     case Stdin::File:
-    case Stdin::DirectFile:
-    case Stdin::PathOnly:
+    case Stdin::DirectIoFile:
+    case Stdin::FileOpenedForItsPathOnly:
     case Stdin::BlockDevice:
-    case Stdin::DirectBlockDevice:
+    case Stdin::DirectIoBlockDevice:
       child_in_ = openFile(setup);
       break;
   }
@@ -744,8 +711,9 @@ std::string scratchFileHolding(const std::string& contents) {
 namespace {
 
 bool onFile(Stdin kind) {
-  return kind == Stdin::File || kind == Stdin::DirectFile || kind == Stdin::PathOnly ||
-         kind == Stdin::BlockDevice || kind == Stdin::DirectBlockDevice;
+  return kind == Stdin::File || kind == Stdin::DirectIoFile ||
+         kind == Stdin::FileOpenedForItsPathOnly || kind == Stdin::BlockDevice ||
+         kind == Stdin::DirectIoBlockDevice;
 }
 
 }  // namespace
@@ -758,7 +726,7 @@ Outcome runOnFile(const std::string& contents, Setup setup) {
   bool written =
       ::pwrite(fd, contents.data(), contents.size(), at) == static_cast<ssize_t>(contents.size());
   // A loop device is as long as its file in whole 512-byte sectors.
-  const bool device = setup.in == Stdin::BlockDevice || setup.in == Stdin::DirectBlockDevice;
+  const bool device = setup.in == Stdin::BlockDevice || setup.in == Stdin::DirectIoBlockDevice;
   std::uint64_t size =
       std::max<std::uint64_t>(setup.file_size, setup.file_offset + contents.size());
   if (device) size = (size + 511) / 512 * 512;
@@ -830,22 +798,22 @@ bool startsWithoutSpareDescriptors() {
 
 std::string cannotRun(const Setup& setup) {
   const Stdin kind = setup.in;
-  if ((kind == Stdin::DirectFile || kind == Stdin::DirectBlockDevice) && !directIoWorks()) {
+  if ((kind == Stdin::DirectIoFile || kind == Stdin::DirectIoBlockDevice) && !directIoWorks()) {
     return "the scratch directory's file system refuses direct I/O";
   }
-  if ((kind == Stdin::BlockDevice || kind == Stdin::DirectBlockDevice) && !loopDevicesWork()) {
+  if ((kind == Stdin::BlockDevice || kind == Stdin::DirectIoBlockDevice) && !loopDevicesWork()) {
     return "a loop device needs root and /dev/loop-control";
   }
-  if (kind == Stdin::Mptcp && !mptcpWorks()) return "the kernel has no MPTCP";
+  if (kind == Stdin::MptcpSocket && !mptcpWorks()) return "the kernel has no MPTCP";
   if (otherPosixBuild()) {
     const char* const elsewhere =
         " exists only on Linux, and the build for other POSIX systems "
         "does not handle it";
-    if (kind == Stdin::DirectFile || kind == Stdin::DirectBlockDevice ||
+    if (kind == Stdin::DirectIoFile || kind == Stdin::DirectIoBlockDevice ||
         kind == Stdin::PacketPipe) {
       return std::string("O_DIRECT") + elsewhere;
     }
-    if (kind == Stdin::PeekingSocket || kind == Stdin::PeekingTcp) {
+    if (kind == Stdin::SocketWithPeekOffset || kind == Stdin::TcpWithPeekOffset) {
       return std::string("a socket's peek offset (SO_PEEK_OFF)") + elsewhere;
     }
   }

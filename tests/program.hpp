@@ -17,39 +17,40 @@ namespace quadratic_test {
 using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultTimeout{10000};
 
-// What the child's standard input and output are connected to. The input is
-// written through a pipe, a named pipe, a stream socket (a socketpair), one
-// whose peek offset (SO_PEEK_OFF) is enabled, a TCP connection on loopback,
-// one with its peek offset enabled, an MPTCP connection on loopback (which has
-// no peek offset), a packet-mode pipe, a datagram socket, a pseudo-terminal,
-// or the slave side of one with the program on the master side; or it is a
-// scratch file, opened plainly, for direct I/O or for its path only (O_PATH),
-// a loop device over one, plainly or for direct I/O, or /dev/null. The
-// output is read from a pipe, a stream socket, a seqpacket socket (one
-// record per write call, Outcome::writes), a pseudo-terminal that passes
-// output through as it is, or a scratch file, one that cannot grow among
-// them.
-enum class Stdin {
-  Pipe,
-  Fifo,
-  Socket,
-  PeekingSocket,
-  Tcp,
-  PeekingTcp,
-  Mptcp,
-  PacketPipe,
-  Datagram,
-  Terminal,
-  PtyMaster,
-  Closed,
-  Directory,
-  DevNull,
-  File,
-  DirectFile,
-  PathOnly,
-  BlockDevice,
-  DirectBlockDevice
-};
+// What the child's standard input is, named as test names print it; what the
+// program makes of each kind is HACKING.md's table, not restated here. The
+// test writes into a pipe, a socket (a socketpair, or TCP and MPTCP on
+// loopback), a terminal (the program reads the slave side, or the master
+// side with the test on the slave), or makes a scratch file, or a loop
+// device over one, that the program reads.
+// clang-format off
+#define QUADRATIC_TEST_STDIN_KINDS(X) \
+  X(Pipe) \
+  X(NamedPipe) \
+  X(Socket) \
+  X(SocketWithPeekOffset) \
+  X(Tcp) \
+  X(TcpWithPeekOffset) \
+  X(MptcpSocket) \
+  X(PacketPipe) \
+  X(DatagramSocket) \
+  X(Terminal) \
+  X(PtyMaster) \
+  X(Closed) \
+  X(Directory) \
+  X(DevNull) \
+  X(File) \
+  X(DirectIoFile) \
+  X(FileOpenedForItsPathOnly) \
+  X(BlockDevice) \
+  X(DirectIoBlockDevice)
+// clang-format on
+#define QUADRATIC_TEST_ENUMERATOR(name) name,
+enum class Stdin { QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_ENUMERATOR) };
+#undef QUADRATIC_TEST_ENUMERATOR
+// What the child's standard output is: Packets is a seqpacket socket, one
+// record per write call (Outcome::writes); Terminal passes output through
+// as it is; SealedFile cannot grow.
 enum class Stdout {
   Pipe,
   Socket,
@@ -62,7 +63,7 @@ enum class Stdout {
   ReaderGone
 };
 
-// "Pipe", "NamedPipe", ...: for test names and messages.
+// The kind's name, for test names and messages.
 std::string nameOf(Stdin kind);
 inline void PrintTo(Stdin kind, std::ostream* os) { *os << nameOf(kind); }
 
@@ -80,7 +81,7 @@ struct Setup {
   bool nonblocking = false;
   // With Stdin::Terminal: non-canonical mode with this VMIN (VTIME 0).
   std::optional<unsigned char> vmin;
-  // With Stdin::PeekingSocket and Stdin::PeekingTcp: where the peek offset
+  // With Stdin::SocketWithPeekOffset and Stdin::TcpWithPeekOffset: where the peek offset
   // is enabled.
   int peek_offset = 0;
   // With a file or block device: the input is written this far in, after a

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogue_text.hpp"
+
 namespace quadratic_test {
 namespace {
 
@@ -149,23 +151,18 @@ std::string checkTranscript(const Coefficients& k, const std::string& out) {
   std::string rest = out;
   const std::string abc =
       std::to_string(k.a) + ", " + std::to_string(k.b) + ", " + std::to_string(k.c);
-  std::string why =
-      expectText(rest, "Please enter 3 values (separated by spaces) and hit return: ");
+  std::string why = expectText(rest, kPrompt);
   if (!why.empty()) return why;
 
-  const std::string no_roots =
-      "The quadratic equation with a,b,c = (" + abc + ") has no real roots\n";
-  const std::string d_line = "The Descriminant for a,b,c = (" + abc + ") = ";
   if (k.a == 0) {
-    why = expectText(rest, "Constructor: Warning - coefficient a is zero! Cannot resolve roots.\n" +
-                               d_line + "-1\n" + no_roots);
+    why = expectText(rest, zeroA(abc));
     return !why.empty() ? why : rest.empty() ? "" : "unexpected output '" + rest + "'";
   }
 
   const Int128 exact = exactDiscriminant(k);
   Real d;
   mpfr_set_str(d.get(), toDecimal(exact).c_str(), 10, MPFR_RNDN);
-  if (!(why = expectLine(rest, d_line, d.get(), 1)).empty()) return why;
+  if (!(why = expectLine(rest, discriminantIs(abc), d.get(), 1)).empty()) return why;
 
   const int zero_sign = k.a < 0 ? -1 : 1;
   Real s;
@@ -182,15 +179,12 @@ std::string checkTranscript(const Coefficients& k, const std::string& out) {
   mpfr_div(x2.get(), x2.get(), two_a.get(), MPFR_RNDN);
 
   if (exact == 0) {
-    why = expectLine(rest, "There is only ONE ROOT for a,b,c = (" + abc + "): x = ", x1.get(),
-                     zero_sign);
+    why = expectLine(rest, oneRootIs(abc), x1.get(), zero_sign);
   } else if (exact > 0) {
-    why = expectLine(rest, "Root 1 of a,b,c = (" + abc + "): x1 = ", x1.get(), zero_sign);
-    if (why.empty()) {
-      why = expectLine(rest, "Root 2 of a,b,c = (" + abc + "): x2 = ", x2.get(), zero_sign);
-    }
+    why = expectLine(rest, root1Is(abc), x1.get(), zero_sign);
+    if (why.empty()) why = expectLine(rest, root2Is(abc), x2.get(), zero_sign);
   } else {
-    why = expectText(rest, no_roots);
+    why = expectText(rest, noRootsLine(abc));
   }
   return !why.empty() ? why : rest.empty() ? "" : "unexpected output '" + rest + "'";
 }
