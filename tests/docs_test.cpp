@@ -195,8 +195,9 @@ TEST(Docs, ReadmeUninstallRemovesWhatTheInstallMade) {
     setup.program = {
         "/bin/sh", "-c",    "cd \"$1\" && HOME=$2 && export HOME && " + line + " >/dev/null",
         "sh",      project, home};
+    // cpack reports its steps on standard error; only the status counts.
     const Outcome result = Child(setup).finish("", false, Millis(120000));
-    expectCleanExit(result);
+    EXPECT_TRUE(result.exited && result.status == 0) << result.err;
   };
   runLine(install);
   const std::vector<std::string> installed = {
