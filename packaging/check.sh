@@ -3,10 +3,22 @@
 # with SOURCE_DATE_EPOCH from the last commit, and checks it: the same bytes
 # from both, lintian clean at error and warning level, the files a Debian
 # package must have, and a program and manual page that work once unpacked.
-# Installs nothing and leaves nothing behind.
+# Installs nothing and leaves nothing behind. It packages the last commit,
+# not the work tree: commit first.
 #   packaging/check.sh
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+missing=0
+for tool in git:git cmake:cmake ninja:ninja-build lintian:lintian dpkg-deb:dpkg man:man-db; do
+  if ! command -v "${tool%%:*}" >/dev/null; then
+    echo "packaging/check.sh: ${tool%%:*} not found: install Debian's ${tool##*:}"
+    missing=1
+  fi
+done
+((missing == 0)) || exit 2
+if [[ -n $(git -C "$repo" status --porcelain) ]]; then
+  echo "packaging/check.sh: the work tree has changes; the package is made from $(git -C "$repo" rev-parse --short HEAD)"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 SOURCE_DATE_EPOCH=$(git -C "$repo" log -1 --format=%ct)
