@@ -164,22 +164,34 @@ std::vector<std::string> treeUnder(const std::string& root) {
   return tree;
 }
 
+// The README's fenced line in `section` that contains `text`.
+std::string readmeLineWith(const std::string& section, const std::string& text) {
+  const std::vector<std::string> lines = fencedLinesOf(section);
+  const auto found = std::find_if(lines.begin(), lines.end(), [&text](const std::string& line) {
+    return line.find(text) != std::string::npos;
+  });
+  return found != lines.end() ? *found : "";
+}
+
+// Runs `line` from `project`, with HOME set to `home`; only the status
+// counts, since cpack reports its steps on standard error.
+void expectRunsFrom(const std::string& project, const std::string& home, const std::string& line) {
+  SCOPED_TRACE(line);
+  ASSERT_FALSE(line.empty()) << "the README's line was not found";
+  quadratic_test::Setup setup;
+  setup.program = {
+      "/bin/sh", "-c",    "cd \"$1\" && HOME=$2 && export HOME && " + line + " >/dev/null",
+      "sh",      project, home};
+  const Outcome result = Child(setup).finish("", false, Millis(120000));
+  EXPECT_TRUE(result.exited && result.status == 0) << result.err;
+}
+
 // The README's install and uninstall lines, run as it says, in a home whose
 // name has a space, with its package step between them: the uninstall
 // removes what the install made, whatever was built since, and leaves only
 // the shared directories that the README names.
 TEST(Docs, ReadmeUninstallRemovesWhatTheInstallMade) {
-  std::string install;
-  std::string package;
-  std::string uninstall;
-  for (const std::string& line : fencedLinesOf("## Install and uninstall")) {
-    if (line.rfind("cmake --install ", 0) == 0) install = line;
-    if (line.find("cpack") != std::string::npos) package = line;
-    if (line.find("rm ") != std::string::npos) uninstall = line;
-  }
-  ASSERT_FALSE(install.empty() || package.empty() || uninstall.empty())
-      << "the README's install, package and uninstall lines were not found";
-
+  const std::string section = "## Install and uninstall";
   const char* tmp = std::getenv("TMPDIR");
   std::string dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/quadratic-install-XXXXXX";
   ASSERT_NE(::mkdtemp(dir.data()), nullptr);
@@ -189,33 +201,23 @@ TEST(Docs, ReadmeUninstallRemovesWhatTheInstallMade) {
   std::filesystem::create_directories(project + "/build");
   // The README's build/default is this build.
   std::filesystem::create_directory_symlink(QUADRATIC_BINARY_DIR, project + "/build/default");
-  const auto runLine = [&](const std::string& line) {
-    SCOPED_TRACE(line);
-    quadratic_test::Setup setup;
-    setup.program = {
-        "/bin/sh", "-c",    "cd \"$1\" && HOME=$2 && export HOME && " + line + " >/dev/null",
-        "sh",      project, home};
-    // cpack reports its steps on standard error; only the status counts.
-    const Outcome result = Child(setup).finish("", false, Millis(120000));
-    EXPECT_TRUE(result.exited && result.status == 0) << result.err;
-  };
-  runLine(install);
-  const std::vector<std::string> installed = {
-      ".local/",
-      ".local/bin/",
-      ".local/bin/quadratic",
-      ".local/share/",
-      ".local/share/doc/",
-      ".local/share/doc/quadratic/",
-      ".local/share/doc/quadratic/changelog.gz",
-      ".local/share/doc/quadratic/copyright",
-      ".local/share/man/",
-      ".local/share/man/man1/",
-      ".local/share/man/man1/quadratic.1.gz",
-  };
-  EXPECT_EQ(treeUnder(home), installed);
-  runLine(package);
-  runLine(uninstall);
+
+  expectRunsFrom(project, home, readmeLineWith(section, "cmake --install "));
+  EXPECT_EQ(treeUnder(home), (std::vector<std::string>{
+                                 ".local/",
+                                 ".local/bin/",
+                                 ".local/bin/quadratic",
+                                 ".local/share/",
+                                 ".local/share/doc/",
+                                 ".local/share/doc/quadratic/",
+                                 ".local/share/doc/quadratic/changelog.gz",
+                                 ".local/share/doc/quadratic/copyright",
+                                 ".local/share/man/",
+                                 ".local/share/man/man1/",
+                                 ".local/share/man/man1/quadratic.1.gz",
+                             }));
+  expectRunsFrom(project, home, readmeLineWith(section, "cpack"));
+  expectRunsFrom(project, home, readmeLineWith(section, "rm "));
   EXPECT_EQ(treeUnder(home), (std::vector<std::string>{".local/", ".local/bin/", ".local/share/",
                                                        ".local/share/doc/", ".local/share/man/",
                                                        ".local/share/man/man1/"}));
