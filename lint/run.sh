@@ -11,9 +11,8 @@ cd "$root"
 for tool in clang-format clang-tidy cppcheck; do
   command -v "$tool" >/dev/null || { echo "lint/run.sh: $tool not found: install Debian's $tool"; exit 2; }
 done
-# clang-tidy compiles every file as the build does, the generated headers
-# included; without them it reports only what follows from their absence.
-if [[ ! -f $build/compile_commands.json || ! -f $build/tests/program_under_test.hpp ]]; then
+# clang-tidy compiles every file as the build does.
+if [[ ! -f $build/compile_commands.json ]]; then
   echo "lint/run.sh: $build is not a configured test build; first run: cmake --preset test"
   exit 2
 fi

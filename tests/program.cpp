@@ -22,10 +22,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
-
-#include "program_under_test.hpp"
 
 namespace quadratic_test {
 namespace {
@@ -88,6 +87,40 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// What this build tests (tests/CMakeLists.txt writes it): the commands that
+// start the program and the numerics checker, launcher included, and
+// whether the program writes Windows' line breaks.
+struct UnderTest {
+  std::vector<std::string> program;
+  std::vector<std::string> checker;
+  bool text_mode = false;
+};
+
+const UnderTest& underTest() {
+  static const UnderTest under = [] {
+    UnderTest read;
+    std::ifstream file(QUADRATIC_UNDER_TEST);
+    std::vector<std::string>* section = nullptr;
+    for (std::string line; std::getline(file, line);) {
+      if (line == "[program]") {
+        section = &read.program;
+      } else if (line == "[checker]") {
+        section = &read.checker;
+      } else if (line == "[text mode]") {
+        section = nullptr;
+        read.text_mode = std::getline(file, line) && line == "true";
+      } else if (section != nullptr) {
+        section->push_back(line);
+      }
+    }
+    if (read.program.empty() || read.checker.empty()) {
+      throw std::runtime_error(std::string(QUADRATIC_UNDER_TEST) + " names no program");
+    }
+    return read;
+  }();
+  return under;
+}
+
 // The command that starts the program under test: this build's, or one that
 // runs here as it is: the other POSIX build (QUADRATIC_TEST_OTHER_POSIX), or
 // any other (QUADRATIC_TEST_PROGRAM).
@@ -95,7 +128,7 @@ std::vector<std::string> programCommand() {
   for (const char* name : {"QUADRATIC_TEST_OTHER_POSIX", "QUADRATIC_TEST_PROGRAM"}) {
     if (std::string path = environment(name); !path.empty()) return {path};
   }
-  return kProgramCommand;
+  return underTest().program;
 }
 
 // The script, if any, then the limits, which prlimit(1) sets for the program
@@ -692,7 +725,7 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
       result_.out.erase(0, filler_);
     }
   }
-  if (kTextModeLineBreaks) result_.out = fromTextMode(result_.out);
+  if (underTest().text_mode) result_.out = fromTextMode(result_.out);
   return result_;
 }
 
@@ -746,7 +779,7 @@ Outcome runOn(const std::string& input, const Setup& setup) {
 
 bool otherPosixBuild() { return !environment("QUADRATIC_TEST_OTHER_POSIX").empty(); }
 
-std::vector<std::string> checkerCommand() { return kCheckerCommand; }
+std::vector<std::string> checkerCommand() { return underTest().checker; }
 
 bool runsUnderQemu() { return programCommand().front().find("/qemu-") != std::string::npos; }
 
