@@ -260,7 +260,6 @@ class StandardOutput final : public std::streambuf {
 // Elsewhere no file needs aligned reads, a pipe is read a byte at a time,
 // and a peek always starts at the first unread byte.
 #if defined(__linux__)
-// Whether standard input's open file has O_DIRECT: direct I/O.
 bool openedWithODirect() { return (::fcntl(0, F_GETFL) & O_DIRECT) != 0; }
 
 // A pipe on standard input, looked at without consuming it: tee(2) copies
@@ -303,9 +302,8 @@ class PipeCopy {
 // a peek then starts there, not at the first unread byte.
 class PeekOffset {
  public:
-  // Makes peeks start at the first unread byte, and keeps the offset the
-  // parent left; false if that failed. An offset that cannot be read is
-  // none (MPTCP's, a kernel's before 3.4).
+  // Makes peeks start at the first unread byte, keeping the parent's offset;
+  // false if that failed. One that cannot be read is none (MPTCP's).
   bool startAtFirstUnreadByte() {
     socklen_t size = sizeof parent_offset_;
     if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &parent_offset_, &size) != 0) parent_offset_ = -1;
@@ -360,12 +358,9 @@ enum class Kind {
 };
 
 // Standard input for std::cin. It reads ahead where the kind of input lets
-// the rest survive (see Kind), yet a run takes from standard input only what
-// extraction consumed, so that the next reader, often the next run, gets the
-// rest. A peeked pipe or socket is then read for good as far as extraction
-// went, and a file's offset is put back there, as C stdio does. Where a read
-// gives a whole line or message, the rest of it goes with the run; read a
-// byte at a time, at most the one character that ended the last value does.
+// the rest survive (see Kind), yet takes for good only what extraction
+// consumed: a peeked pipe or socket is then read as far as extraction went,
+// and a file's offset is put back there, as C stdio does.
 class StandardInput final : public std::streambuf {
  public:
   void takeOver() {
@@ -382,6 +377,8 @@ class StandardInput final : public std::streambuf {
       (void)::lseek(0, file_offset_ - (egptr() - gptr()), SEEK_SET);
     }
     if (kind_ == Kind::PeekedStream) peek_offset_.leaveAsTheReadsWould(consumed_);
+    if (low_water_ > 1)
+      (void)::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &low_water_, sizeof low_water_);
     setg(buffer_, buffer_, buffer_);
     std::cin.rdbuf(previous_);
   }
@@ -426,11 +423,12 @@ class StandardInput final : public std::streambuf {
         // A security policy may refuse to tell the type.
         if (::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return Kind::Bytes;
         if (type != SOCK_STREAM) return Kind::Records;
-        // A peek waits for as many bytes as the low-water mark asks, where a
-        // one-byte read returns at once.
-        int low_water = 0;
-        size = sizeof low_water;
-        if (::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &low_water, &size) != 0 || low_water > 1) {
+        // A read waits until the low-water mark's count of bytes is there, so
+        // the mark is 1 while the run reads, and the parent's again after.
+        size = sizeof low_water_;
+        const int one = 1;
+        if (::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &low_water_, &size) != 0 ||
+            (low_water_ > 1 && ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) != 0)) {
           return Kind::Bytes;
         }
         // qemu-user does not pass SO_PEEK_OFF on.
@@ -539,6 +537,7 @@ class StandardInput final : public std::streambuf {
   off_t file_offset_ = 0;  // a file's offset just past what the buffer holds
   PipeCopy pipe_copy_;
   PeekOffset peek_offset_;
+  int low_water_ = 1;       // a stream socket's receive low-water mark, as the parent left it
   long long consumed_ = 0;  // bytes read from standard input for good
   bool peeked_ = false;     // whether the buffer's bytes are still in standard input
   std::streambuf* previous_ = nullptr;

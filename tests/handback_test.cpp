@@ -293,11 +293,13 @@ Setup ofSize(Setup setup, std::uint64_t size) {
   return setup;
 }
 
-// The peer keeps the socket open, and its receive low-water mark asks for
-// more bytes than the input holds: a peek would wait for them.
+// The peer keeps the socket open, its receive low-water mark asks for more
+// bytes than the input holds, and the input comes once the run waits for it:
+// a read is woken only when the mark's count of bytes is there.
 Setup withRaisedLowWaterMark(Setup setup) {
   setup.receive_low_water = 64;
   setup.keep_input_open = true;
+  setup.delay = Millis(200);
   return setup;
 }
 
@@ -325,13 +327,14 @@ const Runs kRuns[] = {
      withOpenFilesLimit(nonCanonical(0, Millis(300)), 0), 2, Rest::AfterStoppingCharacter},
     // What reading ahead needs cannot be had, so a byte at a time: no
     // descriptor to spare for tee's copy, a socket type that a security
-    // policy will not tell, a peek that would wait for the low-water mark.
+    // policy will not tell.
     {"PipeWithNoDescriptorToSpare", withOpenFilesLimit(from(Stdin::Pipe), 3), 2,
      Rest::AfterStoppingCharacter},
     {"SocketWhoseTypeCannotBeRead", withSocketTypeDenied(from(Stdin::Socket)), 2,
      Rest::AfterStoppingCharacter},
-    {"TcpWithARaisedLowWaterMark", withRaisedLowWaterMark(from(Stdin::Tcp)), 2,
-     Rest::AfterStoppingCharacter},
+    // A peek would wait for the low-water mark; read with a mark of 1, and
+    // the parent's put back.
+    {"TcpWithARaisedLowWaterMark", withRaisedLowWaterMark(from(Stdin::Tcp)), 2},
     // A read gives a whole packet or datagram.
     {"PacketPipeOneLinePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine},
     {"PacketPipeOneValuePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine,
@@ -366,6 +369,18 @@ std::string dialoguesFor(const Runs& r) {
   return dialogues;
 }
 
+// What the parent set on standard input is as it was after the run: a
+// non-blocking flag, a low-water mark.
+void expectSettingsPutBack(const Setup& setup, const Outcome& result) {
+  if (setup.nonblocking) {
+    EXPECT_TRUE(result.stdin_flags != -1 && (result.stdin_flags & O_NONBLOCK) != 0)
+        << "the program cleared O_NONBLOCK";
+  }
+  if (setup.receive_low_water != 0) {
+    EXPECT_EQ(result.stdin_low_water, setup.receive_low_water) << "the low-water mark was left";
+  }
+}
+
 // Runs the runs of `r`, then `head -c`, and checks every dialogue and what
 // the next reader got, and that a non-blocking input stays so.
 void expectEachRunTakesItsOwnEquation(const Runs& r) {
@@ -387,10 +402,7 @@ void expectEachRunTakesItsOwnEquation(const Runs& r) {
     EXPECT_EQ(result.stdin_offset,
               static_cast<long long>(setup.file_offset + input.size() - left.size()));
   }
-  if (setup.nonblocking) {
-    EXPECT_TRUE(result.stdin_flags != -1 && (result.stdin_flags & O_NONBLOCK) != 0)
-        << "the program cleared O_NONBLOCK";
-  }
+  expectSettingsPutBack(setup, result);
 }
 
 class RunsOnOneStream : public testing::TestWithParam<Runs> {};

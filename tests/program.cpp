@@ -708,7 +708,11 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
     if (::fstat(child_in_, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
       result_.stdin_offset = ::lseek(child_in_, 0, SEEK_CUR);
     }
-    if (S_ISSOCK(st.st_mode)) result_.stdin_peek_offset = peekOffsetOf(child_in_);
+    if (S_ISSOCK(st.st_mode)) {
+      result_.stdin_peek_offset = peekOffsetOf(child_in_);
+      socklen_t size = sizeof result_.stdin_low_water;
+      (void)::getsockopt(child_in_, SOL_SOCKET, SO_RCVLOWAT, &result_.stdin_low_water, &size);
+    }
   }
   if (!out_file_.empty()) result_.out = contentsOf(out_file_);
   if (sealed_ >= 0) {

@@ -138,8 +138,10 @@ struct Outcome {
   // Where a file or block device on standard input was left (its offset),
   // or -1.
   long long stdin_offset = -1;
-  // A socket's peek offset after the run: -1 where none is enabled.
+  // A socket's peek offset after the run: -1 where none is enabled; and its
+  // receive low-water mark.
   int stdin_peek_offset = -1;
+  int stdin_low_water = -1;
   // With Stdout::Packets: what each write call wrote.
   std::vector<std::string> writes;
 };
