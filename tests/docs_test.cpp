@@ -89,9 +89,8 @@ void expectTyped(const Step& step) {
   ASSERT_EQ(shown.rfind(kPrompt, 0), 0U) << "not an interactive session";
   const std::string keys = shown.substr(kPrompt.size(), shown.find('\n') - kPrompt.size());
   const Outcome result = runInTerminal(kPrompt, keys + "\r");
+  expectCleanExit(result);
   EXPECT_EQ(result.out, inTextMode(shown));
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
 }
 
 // Runs the command in `dir`, with `quadratic` standing for the program under

@@ -585,7 +585,7 @@ TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
   quadratic_test::Setup setup;
   setup.script = R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")";
   const Outcome result = runInTerminal(kPrompt, "1 -3 2 rm -rf\rnext line\r", setup);
-  ASSERT_FALSE(result.timed_out);
+  expectCleanExit(result);
   EXPECT_EQ(result.out,
             "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm -rf\r\n"
             "next line\r\n"
@@ -593,19 +593,15 @@ TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
             "Root 1 of a,b,c = (1, -3, 2): x1 = 2\r\n"
             "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n"
             "next: [next line]\r\n");
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
 }
 
 TEST(HandBack, NonBlockingTerminalIsWaitedFor) {
   const Outcome result = runInTerminal(kPrompt, "1 2 1\r", lateAndNonBlocking({}));
-  ASSERT_FALSE(result.timed_out);
+  expectCleanExit(result);
   EXPECT_EQ(result.out,
             "Please enter 3 values (separated by spaces) and hit return: 1 2 1\r\n"
             "The Descriminant for a,b,c = (1, 2, 1) = 0\r\n"
             "There is only ONE ROOT for a,b,c = (1, 2, 1): x = -1\r\n");
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
 }
 
 }  // namespace

@@ -21,14 +21,12 @@ TEST(Interactive, PromptArrivesBeforeAnyInputIsWritten) {
 
 TEST(Interactive, TerminalShowsTheTypedLineAndTheResults) {
   const Outcome result = runInTerminal(kPrompt, "1 -3 2\r");
-  ASSERT_FALSE(result.timed_out);
+  expectCleanExit(result);
   EXPECT_EQ(result.out,
             "Please enter 3 values (separated by spaces) and hit return: 1 -3 2\r\n"
             "The Descriminant for a,b,c = (1, -3, 2) = 1\r\n"
             "Root 1 of a,b,c = (1, -3, 2): x1 = 2\r\n"
             "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n");
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
 }
 
 }  // namespace

@@ -475,6 +475,14 @@ int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
         mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // "\n" stays "\n"
       });
       break;
+    case Stdout::TheTerminal:
+      // Read where the test types; the slave end is the program's alone, so
+      // that reading ends (EIO) once the program is gone.
+      out_ = ::fcntl(in_, F_DUPFD_CLOEXEC, 0);
+      if (out_ < 0) fail("dup the terminal");
+      posix_spawn_file_actions_adddup2(&actions, child_in_, 1);
+      session_ = true;
+      return -1;
     case Stdout::File: {
       out_file_ = scratchFile("output");
       posix_spawn_file_actions_addopen(&actions, 1, out_file_.c_str(), O_WRONLY | O_TRUNC, 0);
@@ -549,6 +557,7 @@ Child::Child(const Setup& setup) {
     ::close(child_out);
   }
   ::close(err_pipe[1]);
+  if (session_) closeFd(child_in_);
   if (rc != 0) {
     errno = rc;
     fail("posix_spawn " + storage[0]);
@@ -863,72 +872,18 @@ std::string cannotRun(const Setup& setup) {
   return "";
 }
 
-namespace {
-
-// Types the keys into a terminal once the prompt is on the screen and the
-// delay after it has passed.
-struct Typist {
-  const std::string& prompt;
-  const std::string& keys;
-  Millis delay;
-  Clock::time_point at = Clock::time_point::max();
-  bool typed = false;
-
-  // Types if it is time; returns how long to wait for output before the next step.
-  int step(int master, const std::string& screen, Clock::time_point deadline) {
-    if (at == Clock::time_point::max() && screen.find(prompt) != std::string::npos) {
-      at = Clock::now() + delay;
-    }
-    if (!typed && Clock::now() >= at) {
-      if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-        fail("write to terminal");
-      }
-      typed = true;
-    }
-    if (typed || at == Clock::time_point::max()) return remainingMs(deadline);
-    return std::min(remainingMs(deadline), remainingMs(at) + 1);
-  }
-};
-
-}  // namespace
-
 Outcome runInTerminal(const std::string& prompt, const std::string& keys, const Setup& setup,
                       Millis timeout) {
+  Setup session = setup;
+  session.in = Stdin::Terminal;
+  session.out = Stdout::TheTerminal;
+  session.delay = Millis(0);
   const auto deadline = Clock::now() + timeout;
-  std::vector<std::string> storage;
-  auto argv = argvFor(setup, storage);
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) fail("forkpty");
-  if (pid == 0) {
-    (void)::signal(SIGPIPE, SIG_DFL);
-    if (setup.nonblocking) {
-      const int flags = ::fcntl(0, F_GETFL);
-      if (flags < 0 || ::fcntl(0, F_SETFL, flags | O_NONBLOCK) != 0) ::_exit(126);
-    }
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+  Child child(session);
+  if (child.awaitOutput(prompt.size(), timeout).rfind(prompt, 0) == 0) {
+    std::this_thread::sleep_for(setup.delay);
   }
-  Outcome result;
-  Typist typist{prompt, keys, setup.delay};
-  char buf[4096];
-  for (;;) {
-    pollfd fd{master, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, typist.step(master, result.out, deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0 && Clock::now() < deadline) continue;  // time to type
-    if (ready <= 0) {
-      result.timed_out = true;
-      break;
-    }
-    const ssize_t r = ::read(master, buf, sizeof buf);
-    if (r <= 0) break;  // EIO once the program has exited and the slave closed
-    result.out.append(buf, static_cast<std::size_t>(r));
-  }
-  ::close(master);
-  int child = pid;
-  reap(child, result, result.timed_out ? Clock::now() : deadline);
-  return result;
+  return child.finish(keys, false, std::chrono::duration_cast<Millis>(deadline - Clock::now()));
 }
 
 }  // namespace quadratic_test

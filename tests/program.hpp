@@ -50,12 +50,14 @@ enum class Stdin { QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_ENUMERATOR) };
 #undef QUADRATIC_TEST_ENUMERATOR
 // What the child's standard output is: Packets is a seqpacket socket, one
 // record per write call (Outcome::writes); Terminal passes output through
-// as it is; SealedFile cannot grow.
+// as it is; TheTerminal is the one on standard input, as at a terminal,
+// echo and all; SealedFile cannot grow.
 enum class Stdout {
   Pipe,
   Socket,
   Packets,
   Terminal,
+  TheTerminal,
   File,
   SealedFile,
   Closed,
@@ -196,6 +198,7 @@ class Child {
   std::size_t piece_ = 0;
   bool by_line_ = false;
   bool keep_input_open_ = false;  // a terminal: closing it would hang it up
+  bool session_ = false;          // standard output is the input's terminal
   bool input_done_ = false;
   Millis pause_{0};
   std::chrono::steady_clock::time_point next_write_;
@@ -255,10 +258,11 @@ bool runsUnderQemu();
 // status 0, and wrote nothing to standard error.
 void expectCleanExit(const Outcome& result);
 
-// Runs the program (or `setup.script`) on a pseudo-terminal: waits for
-// `prompt` to appear, then `setup.delay`, types `keys`, and returns the whole
-// screen transcript once the program has exited. With `setup.nonblocking`
-// the terminal's open file is non-blocking.
+// Runs the program (or `setup.script`) at a terminal, its standard input
+// and output: waits for `prompt` to appear, then `setup.delay`, types
+// `keys`, and returns the whole screen transcript, echo included, once the
+// program has exited. With `setup.nonblocking` the terminal's open file is
+// non-blocking.
 Outcome runInTerminal(const std::string& prompt, const std::string& keys, const Setup& setup = {},
                       Millis timeout = kDefaultTimeout);
 
