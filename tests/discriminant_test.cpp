@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <ios>
 #include <random>
 #include <utility>
@@ -18,18 +17,14 @@
 #include "main.cpp"  // NOLINT(bugprone-suspicious-include): the program is one file
 #undef main
 
+#include "numerics_line.hpp"
+
 namespace quadratic_test {
 namespace {
 
 constexpr std::int64_t kMax = 2147483647;
 constexpr std::int64_t kMin = -kMax - 1;
 constexpr Int128 kTwo53 = Int128{1} << 53;
-
-std::uint64_t bitsOf(double x) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
 
 // Checks every triple (a must not be 0), bit for bit, signed zeros
 // included; reports how many are wrong, and the first few.

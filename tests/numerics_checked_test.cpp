@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,12 +25,6 @@
 
 namespace quadratic_test {
 namespace {
-
-std::uint64_t bitsOf(double x) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
 
 // Every family of the numerics suite, and uniform triples and triples of
 // random magnitudes, so that every size of b^2 beside 4ac occurs.

@@ -11,15 +11,17 @@
 
 namespace quadratic_test {
 
+inline std::uint64_t bitsOf(double x) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
 inline std::string answerLine(const QuadraticEquation& q) {
   const double values[] = {q.getDiscriminant(), q.getRoot1(), q.getRoot2()};
   std::ostringstream line;
   line << values[0] << ' ' << values[1] << ' ' << values[2] << std::hex;
-  for (const double v : values) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    line << ' ' << bits;
-  }
+  for (const double v : values) line << ' ' << bitsOf(v);
   return line.str();
 }
 
