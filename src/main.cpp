@@ -175,29 +175,31 @@ namespace {
 
 enum class Direction { Read, Write };
 
-// Waits until descriptor `fd` may be ready to read or to write. select, not
-// poll: poll refuses to wait at all where RLIMIT_NOFILE is 0 (EINVAL), and
-// select takes descriptors 0 and 1 under any limit. Whatever the wait ends
-// with, the caller simply tries again.
-void waitUntilReady(int fd, Direction direction) {
+// Waits until descriptor `fd` may be ready to read or to write, for at most
+// `limit` (null: for as long as it takes); true if it is. select, not poll:
+// poll refuses to wait at all where RLIMIT_NOFILE is 0 (EINVAL), and select
+// takes descriptors 0 and 1 under any limit.
+bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(fd, &set);
   const bool reading = direction == Direction::Read;
-  (void)::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, nullptr);
+  return ::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, limit) > 0;
 }
 
 // Makes a call on descriptor `fd` again while it is interrupted, or while a
 // non-blocking `fd` is not ready yet. Its flags belong to the parent's open
-// file too, so they are left alone and the program waits instead. Returns
-// what the call returned, or -1 with errno set.
+// file too, so they are left alone and the program waits instead: at most
+// 100 ms at a time, since on a non-canonical terminal select waits for VMIN
+// characters where a read takes fewer.
 template <class Call>
 ssize_t retry(int fd, Direction direction, Call call) {
   for (;;) {
     const ssize_t n = call();
     if (n >= 0) return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      waitUntilReady(fd, direction);
+      timeval tick{0, 100000};
+      (void)waitUntilReady(fd, direction, &tick);
     } else if (errno != EINTR) {
       return n;
     }
@@ -327,34 +329,48 @@ class PeekOffset {
 // The same calls as on Linux, so that the reading reads the same.
 // NOLINTBEGIN(readability-convert-member-functions-to-static)
 bool openedWithODirect() { return false; }
-
-// No tee(2): a pipe is read a byte at a time.
-class PipeCopy {
- public:
+struct PipeCopy {  // no tee(2)
   bool open() { return false; }
   ssize_t peek(char* /*into*/, std::size_t /*size*/) { return -1; }
 };
-
-// No peek offsets: a peek starts at the first unread byte.
-class PeekOffset {
- public:
+struct PeekOffset {  // no peek offsets: a peek starts at the first unread byte
   bool startAtFirstUnreadByte() { return true; }
   void leaveAsTheReadsWould(long long /*consumed*/) const {}
 };
 // NOLINTEND(readability-convert-member-functions-to-static)
 #endif
 
+// A stream socket's receive low-water mark. A read waits until the mark's
+// count of bytes is there, so the mark is 1 while the run reads, and the
+// parent's again after.
+class LowWaterMark {
+ public:
+  bool lowerToOne() {  // false where the mark cannot be read or lowered
+    socklen_t size = sizeof parent_;
+    const int one = 1;
+    return ::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &parent_, &size) == 0 &&
+           (parent_ <= 1 || ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) == 0);
+  }
+  void putBack() const {
+    if (parent_ > 1) (void)::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &parent_, sizeof parent_);
+  }
+
+ private:
+  int parent_ = 1;  // the parent's mark, where the run lowered it
+};
+
 // How standard input is read. A run may read ahead only where the rest
-// survives for the next reader; everything else is read a byte at a time.
+// survives for the next reader; everything else is read a byte at a time,
+// as is a pipe or socket whose peek a sandbox refuses.
 enum class Kind {
   Blocks,         // a regular file or block device: read ahead, offset put back
-  AlignedBlocks,  // the same opened for direct I/O (Linux), in aligned blocks
   TeedPipe,       // a pipe (Linux): peeked with tee, then what was consumed read;
                   // a packet-mode pipe drops the rest of a packet read in part
   PeekedStream,   // a stream socket: peeked, then what was consumed read
-  Records,        // a canonical terminal's slave side, a datagram or seqpacket
-                  // socket: a read gives a typed line or a message
-  Bytes,          // anything else, a byte at a time
+  Messages,       // a datagram or seqpacket socket: a read gives a message
+  TerminalLines,  // a canonical terminal: a byte per read; the last value's line goes too
+  TerminalBytes,  // a non-canonical one: a byte per read; an empty read waits once (VMIN 0)
+  Bytes,          // anything else, a byte per read
 };
 
 // Standard input for std::cin. It reads ahead where the kind of input lets
@@ -364,21 +380,23 @@ enum class Kind {
 class StandardInput final : public std::streambuf {
  public:
   void takeOver() {
-    kind_ = kindOfStandardInput();
+    kind_ = decideKindAndSetUp();
     previous_ = std::cin.rdbuf(this);
   }
 
   // Ends the reading: takes for good what extraction consumed of what was
-  // peeked, or puts a file's offset back to where extraction stopped.
+  // peeked, puts a file's offset back to where extraction stopped, or takes
+  // the rest of a terminal's line; and puts back what the set-up changed.
   void handBack() {
-    if (peeked_) {
+    if (peeks()) {
       consumePeeked(gptr() - eback());
-    } else if (kind_ == Kind::Blocks || kind_ == Kind::AlignedBlocks) {
+    } else if (kind_ == Kind::Blocks) {
       (void)::lseek(0, file_offset_ - (egptr() - gptr()), SEEK_SET);
+    } else if (kind_ == Kind::TerminalLines) {
+      takeTheRestOfTheLine();
     }
-    if (kind_ == Kind::PeekedStream) peek_offset_.leaveAsTheReadsWould(consumed_);
-    if (low_water_ > 1)
-      (void)::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &low_water_, sizeof low_water_);
+    peek_offset_.leaveAsTheReadsWould(consumed_);
+    low_water_mark_.putBack();
     setg(buffer_, buffer_, buffer_);
     std::cin.rdbuf(previous_);
   }
@@ -386,27 +404,22 @@ class StandardInput final : public std::streambuf {
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (peeked_) consumePeeked(egptr() - eback());  // extraction went past all of it
+    if (peeks()) consumePeeked(egptr() - eback());  // extraction went past all of it
     const Span got = fill();
-    if (got.end <= got.begin) {
-      setg(buffer_, buffer_, buffer_);
-      return traits_type::eof();
-    }
-    setg(buffer_, buffer_ + got.begin, buffer_ + got.end);
-    return traits_type::to_int_type(*gptr());
+    setg(buffer_, buffer_ + got.begin, buffer_ + std::max(got.begin, got.end));
+    return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
   }
 
  private:
   // Where in the buffer a fill put the bytes: [begin, end).
   struct Span {
-    std::ptrdiff_t begin;
-    std::ptrdiff_t end;
+    std::ptrdiff_t begin, end;
   };
 
-  // Decides, once, how standard input is read: from fstat, the few facts
-  // that its type decides, and whether what the kind needs can be set up.
-  // Whatever cannot be told or set up is read a byte at a time.
-  Kind kindOfStandardInput() {
+  // Decides, once, how standard input is read, from fstat and the few facts
+  // that its type decides, and sets up what the kind needs. Whatever cannot
+  // be told or set up is read a byte at a time.
+  Kind decideKindAndSetUp() {
     struct stat st {};
     if (::fstat(0, &st) != 0) return Kind::Bytes;  // closed, or beyond what fstat tells
     switch (st.st_mode & S_IFMT) {
@@ -414,97 +427,94 @@ class StandardInput final : public std::streambuf {
       case S_IFBLK:
         file_offset_ = ::lseek(0, 0, SEEK_CUR);
         if (file_offset_ < 0) return Kind::Bytes;  // cannot say where it is, or seek
-        return openedWithODirect() ? Kind::AlignedBlocks : Kind::Blocks;
+        if (openedWithODirect()) alignment_ = kAlignment;
+        return Kind::Blocks;
       case S_IFIFO:
         return pipe_copy_.open() ? Kind::TeedPipe : Kind::Bytes;  // no descriptor, or no tee
       case S_IFSOCK: {
         int type = 0;
         socklen_t size = sizeof type;
-        // A security policy may refuse to tell the type.
+        // A security policy may refuse to tell the type; qemu-user does not
+        // pass SO_PEEK_OFF on.
         if (::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return Kind::Bytes;
-        if (type != SOCK_STREAM) return Kind::Records;
-        // A read waits until the low-water mark's count of bytes is there, so
-        // the mark is 1 while the run reads, and the parent's again after.
-        size = sizeof low_water_;
-        const int one = 1;
-        if (::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &low_water_, &size) != 0 ||
-            (low_water_ > 1 && ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) != 0)) {
+        if (type != SOCK_STREAM) return Kind::Messages;
+        if (!low_water_mark_.lowerToOne() || !peek_offset_.startAtFirstUnreadByte())
           return Kind::Bytes;
-        }
-        // qemu-user does not pass SO_PEEK_OFF on.
-        return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
+        return Kind::PeekedStream;
       }
       case S_IFCHR: {
         // On a pty master tcgetattr tells the slave's mode, but a read there
         // gives whatever was written, as in non-canonical mode.
         termios mode{};
-        const bool lines =
-            ::tcgetattr(0, &mode) == 0 && (mode.c_lflag & ICANON) != 0 && ::ptsname(0) == nullptr;
-        return lines ? Kind::Records : Kind::Bytes;
+        if (::tcgetattr(0, &mode) != 0 || ::ptsname(0) != nullptr) return Kind::Bytes;
+        return (mode.c_lflag & ICANON) != 0 ? Kind::TerminalLines : Kind::TerminalBytes;
       }
       default:
         return Kind::Bytes;
     }
   }
 
+  // Whether the buffer's bytes are still in standard input.
+  bool peeks() const { return kind_ == Kind::TeedPipe || kind_ == Kind::PeekedStream; }
+
   // Reads into the buffer what standard input holds next, as its kind
   // allows. At the end of the input or on an error, end <= begin.
   Span fill() {
     switch (kind_) {
-      case Kind::Blocks: {
-        const ssize_t n =
-            retry(0, Direction::Read, [this] { return ::pread(0, buffer_, kBlock, file_offset_); });
-        if (n > 0) file_offset_ += n;
-        return {0, n};
-      }
-      case Kind::AlignedBlocks:
-        return fillAligned();
+      case Kind::Blocks:
+        return fillBlocks();
       case Kind::TeedPipe:
-        return markPeeked(pipe_copy_.peek(buffer_, kBlock));
-      case Kind::PeekedStream:
-        return markPeeked(
-            retry(0, Direction::Read, [this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); }));
-      case Kind::Records:
+      case Kind::PeekedStream: {
+        const auto peekSocket = [this] { return ::recv(0, buffer_, kBlock, MSG_PEEK); };
+        const ssize_t n = kind_ == Kind::TeedPipe ? pipe_copy_.peek(buffer_, kBlock)
+                                                  : retry(0, Direction::Read, peekSocket);
+        if (n >= 0) return {0, n};
+        kind_ = Kind::Bytes;  // refused: all that was peeked is consumed by now
+        return fill();
+      }
+      case Kind::Messages:
         return {0, readForGood(kBlock)};
+      case Kind::TerminalBytes:  // an empty read waits once; still nothing is the end
+        if (const ssize_t n = readForGood(1); n != 0) return {0, n};
+        (void)waitUntilReady(0, Direction::Read, nullptr);
+        return {0, readForGood(1)};
+      case Kind::TerminalLines:
       case Kind::Bytes:
-        return {0, readByte()};
+        return {0, readForGood(1)};
     }
     return {0, -1};  // every kind returned above
   }
 
-  // What a peek put into the buffer, which is still in standard input.
-  Span markPeeked(ssize_t n) {
-    peeked_ = n > 0;
-    return {0, n};
-  }
-
   // Direct I/O wants the buffer's address, the read's offset and its length
-  // aligned to the logical block. So the read starts at the boundary at or
-  // before the next unread byte, into the aligned part of the buffer, and
-  // the bytes begin inside it. A read that ends before that byte (the file
-  // was cut short) is the end.
-  Span fillAligned() {
+  // aligned to the logical block (other files: an alignment of 1). So the
+  // read starts at the boundary at or before the next unread byte, into the
+  // aligned part of the buffer, and the bytes begin inside it. A read that
+  // ends before that byte (the file was cut short) is the end. The offset
+  // is the file's own, as with C stdio; handBack puts it back.
+  Span fillBlocks() {
     const auto address = reinterpret_cast<std::uintptr_t>(buffer_);  // NOLINT: only its alignment
     const auto start =
-        static_cast<std::ptrdiff_t>((kAlignment - address % kAlignment) % kAlignment);
-    const auto skip = static_cast<std::ptrdiff_t>(file_offset_ % static_cast<off_t>(kAlignment));
+        static_cast<std::ptrdiff_t>((alignment_ - address % alignment_) % alignment_);
+    const auto skip = static_cast<std::ptrdiff_t>(file_offset_ % static_cast<off_t>(alignment_));
     char* const aligned = buffer_ + start;
     const off_t from = file_offset_ - skip;
-    const ssize_t n =
-        retry(0, Direction::Read, [aligned, from] { return ::pread(0, aligned, kBlock, from); });
+    if (skip != 0 && ::lseek(0, from, SEEK_SET) != from) return {0, 0};
+    const ssize_t n = retry(0, Direction::Read, [aligned] { return ::read(0, aligned, kBlock); });
     if (n <= skip) return {0, 0};
     file_offset_ = from + n;
     return {start + skip, start + n};
   }
 
-  // One byte. A read that gives nothing while a terminal is still there
-  // (non-canonical, VMIN 0) is no end: wait for typing. Still nothing after
-  // the wait is the end.
-  ssize_t readByte() {
-    const ssize_t n = readForGood(1);
-    if (n != 0) return n;
-    waitUntilReady(0, Direction::Read);
-    return readForGood(1);
+  // The rest of a canonical terminal's line goes with the run, through its
+  // break ('\r' where typed ahead while a line-editing shell had ICRNL off),
+  // so that nothing typed on it is left for a shell to run; but only what is
+  // there already, as a line ended by Ctrl-D has no break.
+  void takeTheRestOfTheLine() {
+    if (gptr() == egptr()) return;  // the input ended
+    timeval now{0, 0};
+    for (char last = *gptr(); last != '\n' && last != '\r'; last = buffer_[0]) {
+      if (!waitUntilReady(0, Direction::Read, &now) || readForGood(1) <= 0) return;
+    }
   }
 
   // Reads up to `count` bytes into the buffer, taking them for good.
@@ -534,12 +544,12 @@ class StandardInput final : public std::streambuf {
   // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
   char buffer_[kBlock + kAlignment];
   Kind kind_ = Kind::Bytes;
-  off_t file_offset_ = 0;  // a file's offset just past what the buffer holds
+  off_t file_offset_ = 0;      // a file's offset just past what the buffer holds
+  std::size_t alignment_ = 1;  // what a file's reads must be aligned to
   PipeCopy pipe_copy_;
   PeekOffset peek_offset_;
-  int low_water_ = 1;       // a stream socket's receive low-water mark, as the parent left it
+  LowWaterMark low_water_mark_;
   long long consumed_ = 0;  // bytes read from standard input for good
-  bool peeked_ = false;     // whether the buffer's bytes are still in standard input
   std::streambuf* previous_ = nullptr;
 };
 
@@ -559,9 +569,7 @@ void takeOverStandardStreams() {
   // A reader that went away and a file-size limit both fail the write, so
   // the run goes on to exit 0 instead of being ended by the signal.
   (void)std::signal(SIGPIPE, SIG_IGN);
-#if defined(SIGXFSZ)
   (void)std::signal(SIGXFSZ, SIG_IGN);
-#endif
   standardOutput().takeOver();
   standardInput().takeOver();
 }
