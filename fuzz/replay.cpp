@@ -52,8 +52,10 @@ std::string verdict(const std::string& input) {
   Setup next_reader;
   next_reader.script = R"({ "$@"; printf '#'; cat; })";
   const std::string expected = run.out + "#" + input.substr(model.consumed);
-  const Outcome on_file = runOnFile(input, next_reader);
-  const Outcome on_pipe = Child(next_reader).finish(input);
+  Setup on_a_file = next_reader;
+  on_a_file.in = Stdin::File;
+  const Outcome on_file = quadratic_test::run(input, on_a_file);
+  const Outcome on_pipe = quadratic_test::run(input, next_reader);
   for (const auto& [how, outcome] :
        {std::pair{"from a file", &on_file}, {"from a pipe", &on_pipe}}) {
     if (outcome->timed_out || outcome->status != 0)

@@ -23,15 +23,12 @@ class ThroughPipes : public testing::TestWithParam<Case> {};
 
 TEST_P(ThroughPipes, PrintsExactlyTheDialogue) {
   const Case& c = GetParam();
-  const Outcome run_result = run(c.input);
-  ASSERT_FALSE(run_result.timed_out);
-  EXPECT_EQ(run_result.out, kPrompt + c.after_prompt);
-  EXPECT_EQ(run_result.err, "");
-  EXPECT_TRUE(run_result.exited);
-  EXPECT_EQ(run_result.status, 0);
+  const Outcome result = run(c.input);
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kPrompt + c.after_prompt);
   // The fuzzing replay trusts the input model and the reference checker; here
   // they must agree with every hand-written row.
-  EXPECT_EQ(checkTranscript(readInput(c.input).values, run_result.out), "");
+  EXPECT_EQ(checkTranscript(readInput(c.input).values, result.out), "");
 }
 
 const Case kCases[] = {
@@ -60,6 +57,14 @@ const Case kCases[] = {
     {"SmallRootIsAccurate", "1 1000000 1", twoRoots("1, 1000000, 1", "1e+12", "-1e-06", "-1e+06")},
     {"TinyRootWithMostNegativeB", "1 -2147483648 1",
      twoRoots("1, -2147483648, 1", "4.61169e+18", "2.14748e+09", "4.65661e-10")},
+    // b = 1 and b = -1: the root on b's side is 5.7082350000000000129...
+    // in size, just past a six-digit midpoint, where the textbook form,
+    // which cancels there, prints 5.70823. (The reference checker takes
+    // either neighbour of a midpoint, so these rows say which.)
+    {"CancellingRootWithBOfOne", "18005082 1 -586676640",
+     twoRoots("18005082, 1, -586676640", "4.22526e+16", "5.70824", "-5.70824")},
+    {"CancellingRootWithBOfMinusOne", "18005082 -1 -586676640",
+     twoRoots("18005082, -1, -586676640", "4.22526e+16", "5.70824", "-5.70824")},
     // b = 0: the roots are each other's negation, even beside a six-digit
     // midpoint, where another formula for one of them would round otherwise.
     {"SymmetricRootsBesideASixDigitMidpoint", "2084711229 0 -395725569",

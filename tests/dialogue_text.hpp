@@ -43,4 +43,12 @@ inline std::string noRoots(const std::string& abc, const std::string& d) {
 }
 inline std::string zeroA(const std::string& abc) { return kWarning + noRoots(abc, "-1"); }
 
+// Output as a terminal shows it: each line break a carriage return and a
+// line feed.
+inline std::string asATerminalShowsIt(const std::string& text) {
+  std::string shown;
+  for (const char ch : text) shown += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  return shown;
+}
+
 }  // namespace quadratic_test

@@ -9,15 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "program_source.hpp"
 #include "reference.hpp"
-
-// The program's one source file, its entry point renamed out of the way of
-// GoogleTest's.
-#define main quadratic_main
-#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the program is one file
-#undef main
-
-#include "numerics_line.hpp"
 
 namespace quadratic_test {
 namespace {

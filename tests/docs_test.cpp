@@ -76,21 +76,15 @@ std::string rendered(const std::string& line) {
   return text;
 }
 
-std::string inTextMode(const std::string& text) {
-  std::string crlf;
-  for (const char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  return crlf;
-}
-
 // Types the command's input at a terminal: the keys are what the prompt's
 // line shows after the prompt.
 void expectTyped(const Step& step) {
   const std::string& shown = step.output;
   ASSERT_EQ(shown.rfind(kPrompt, 0), 0U) << "not an interactive session";
   const std::string keys = shown.substr(kPrompt.size(), shown.find('\n') - kPrompt.size());
-  const Outcome result = runInTerminal(kPrompt, keys + "\r");
+  const Outcome result = run(keys + "\r", atATerminal());
   expectCleanExit(result);
-  EXPECT_EQ(result.out, inTextMode(shown));
+  EXPECT_EQ(result.out, asATerminalShowsIt(shown));
 }
 
 // Runs the command in `dir`, with `quadratic` standing for the program under
@@ -99,7 +93,7 @@ void expectPrinted(const Step& step, const std::string& dir) {
   quadratic_test::Setup setup;
   setup.script =
       R"(program=$1; quadratic() { "$program" "$@"; }; cd ")" + dir + "\" && " + step.command;
-  const Outcome result = Child(setup).finish("");
+  const Outcome result = run("", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, step.output);
 }
@@ -181,7 +175,8 @@ void expectRunsFrom(const std::string& project, const std::string& home, const s
   setup.program = {
       "/bin/sh", "-c",    "cd \"$1\" && HOME=$2 && export HOME && " + line + " >/dev/null",
       "sh",      project, home};
-  const Outcome result = Child(setup).finish("", false, Millis(120000));
+  setup.timeout = Millis(15000);
+  const Outcome result = run("", setup);
   EXPECT_TRUE(result.exited && result.status == 0) << result.err;
 }
 

@@ -19,7 +19,6 @@ struct Fault {
   const char* name;
   Setup setup;
   std::string (*input)();
-  bool endless;
   std::string after_prompt;
 };
 
@@ -31,14 +30,28 @@ std::string ones() { return "1\n"; }
 std::string spacesFirst() { return std::string(k64MiB, ' ') + "1 -3 2\n"; }
 std::string hugeFirstValue() { return std::string(k64MiB, '7') + " 1 1\n"; }
 
-Setup vmin0Terminal() {
-  Setup setup = from(Stdin::Terminal);
-  setup.vmin = 0;
+// 64 MiB take a while through a pipe, under the sanitizers most.
+Setup bigInput() {
+  Setup setup;
+  setup.timeout = Millis(40000);
+  return setup;
+}
+Setup endless() {
+  Setup setup;
+  setup.endless = true;
   return setup;
 }
 Setup withArgs(std::vector<std::string> args) {
   Setup setup;
   setup.args = std::move(args);
+  return setup;
+}
+// A read that fails is the end, and no wait follows it: select on a
+// terminal open for writing only, which stays open, would wait for ever.
+Setup openForWritingOnly() {
+  Setup setup = nonCanonical(1);
+  setup.in = Stdin::TerminalOpenForWritingOnly;
+  setup.keep_input_open = true;
   return setup;
 }
 
@@ -49,32 +62,32 @@ class Faults : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faults, RunCompletesWithNothingLost) {
   const Fault& f = GetParam();
-  const Outcome result = f.setup.in == Stdin::FileOpenedForItsPathOnly
-                             ? runOnFile(f.input(), f.setup)
-                             : Child(f.setup).finish(f.input(), f.endless, Millis(60000));
+  if (const std::string why = cannotRun(f.setup); !why.empty()) GTEST_SKIP() << why;
+  const Outcome result = run(f.input(), f.setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + f.after_prompt);
 }
 
 const Fault kFaults[] = {
-    {"SixtyFourMiBOfWhiteSpaceFirst", {}, spacesFirst, false, kPlain},
-    {"SixtyFourMiBDigitStringAsFirstValue",
-     {},
-     hugeFirstValue,
-     false,
+    {"SixtyFourMiBOfWhiteSpaceFirst", bigInput(), spacesFirst, kPlain},
+    {"SixtyFourMiBDigitStringAsFirstValue", bigInput(), hugeFirstValue,
      twoRoots("2147483647, 3, -4", "3.43597e+10", "4.31577e-05", "-4.31591e-05")},
-    {"StdinClosed", from(Stdin::Closed), nothing, false, kInitial},
-    {"StdinIsADirectory", from(Stdin::Directory), nothing, false, kInitial},
+    {"StdinClosed", from(Stdin::Closed), nothing, kInitial},
     // As under cron or nohup: the first empty read is the end.
-    {"StdinIsDevNull", from(Stdin::DevNull), nothing, false, kInitial},
+    {"StdinIsDevNull", from(Stdin::DevNull), nothing, kInitial},
     // A file that can neither be read nor say where it is (O_PATH).
-    {"StdinIsAFileOpenedForItsPathOnly", from(Stdin::FileOpenedForItsPathOnly), plain, false,
-     kInitial},
-    {"NonCanonicalTerminalVmin0HungUpBeforeTyping", vmin0Terminal(), nothing, false, kInitial},
-    {"EndlessProducerStopsAfterThreeValues", {}, ones, true, noRoots("1, 1, 1", "-3")},
-    {"HelpArgumentIgnored", withArgs({"--help"}), plain, false, kPlain},
-    {"VersionArgumentIgnored", withArgs({"-v"}), plain, false, kPlain},
-    {"NumbersAsArgumentsIgnored", withArgs({"5", "6", "7"}), plain, false, kPlain},
+    {"StdinIsAFileOpenedForItsPathOnly", from(Stdin::FileOpenedForItsPathOnly), plain, kInitial},
+    // Its input ends at once, as cat sees it, whether peeked or read a byte
+    // at a time (no descriptor to spare).
+    {"NamedPipeThatNeverHadAWriter", from(Stdin::NamedPipeThatNeverHadAWriter), nothing, kInitial},
+    {"NamedPipeThatNeverHadAWriterReadAByteAtATime",
+     withOpenFilesLimit(from(Stdin::NamedPipeThatNeverHadAWriter), 3), nothing, kInitial},
+    {"NonCanonicalTerminalOpenForWritingOnly", openForWritingOnly(), nothing, kInitial},
+    {"NonCanonicalTerminalVmin0HungUpBeforeTyping", nonCanonical(0), nothing, kInitial},
+    {"EndlessProducerStopsAfterThreeValues", endless(), ones, noRoots("1, 1, 1", "-3")},
+    {"HelpArgumentIgnored", withArgs({"--help"}), plain, kPlain},
+    {"VersionArgumentIgnored", withArgs({"-v"}), plain, kPlain},
+    {"NumbersAsArgumentsIgnored", withArgs({"5", "6", "7"}), plain, kPlain},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),

@@ -32,43 +32,45 @@ Setup slowly(Setup setup, std::size_t piece) {
   return setup;
 }
 
-// Standard input's open file is non-blocking, and the input comes 200 ms late.
-Setup lateAndNonBlocking(Setup setup) {
-  setup.nonblocking = true;
-  setup.delay = Millis(200);
+// The program runs with `call` on standard input refused, as in a sandbox.
+Setup refusing(const char* call, Setup setup) {
+  setup.refused_call = call;
   return setup;
 }
 
-// The program may have no more than `count` open descriptors.
-Setup withOpenFilesLimit(Setup setup, unsigned count) {
-  setup.open_files_limit = count;
-  return setup;
-}
+bool byteAtATime(Stdin kind) { return readsAs(kind).how == Reads::ByteAtATime; }
 
-Setup startingAt(Setup setup, std::uint64_t offset) {
-  setup.file_offset = offset;
-  return setup;
-}
+// What runs printed, and what the next reader of their standard input got.
+struct Handed {
+  Outcome result;
+  std::string printed;
+  std::string next;
+};
 
-bool onDirectIo(Stdin kind) {
-  return kind == Stdin::DirectIoFile || kind == Stdin::DirectIoBlockDevice;
-}
-
-// Where a build reads a kind of input a byte at a time that the Linux build
-// reads ahead, so that the character that ended the last value goes with
-// the run: the other POSIX build has no tee for pipes, and under qemu-user
-// a socket's peek offset cannot be reset (it does not pass SO_PEEK_OFF on).
-bool elsewhereByteAtATime(Stdin kind) {
-  switch (kind) {
-    case Stdin::Pipe:
-    case Stdin::NamedPipe:
-      return otherPosixBuild();
-    case Stdin::SocketWithPeekOffset:
-    case Stdin::TcpWithPeekOffset:
-      return runsUnderQemu();
-    default:
-      return false;
+// Runs the program `runs` times on `input`, one run after the other, then a
+// next reader that takes `want` bytes: `head -c`, which reads only what it
+// prints and needs no end of input, which a non-canonical terminal cannot
+// give. No common tool reads a file opened for direct I/O from an unaligned
+// offset, so there the offset that the runs left says what the next reader
+// gets.
+Handed runsThenANextReader(const std::string& input, Setup setup, int runs, std::size_t want) {
+  const bool direct = setup.in == Stdin::DirectIoFile || setup.in == Stdin::DirectIoBlockDevice;
+  for (int i = 0; i < runs; ++i) setup.script += R"("$@"; )";
+  setup.script += direct ? ":" : "head -c " + std::to_string(want);
+  Handed handed{run(input, setup), "", ""};
+  const std::string& out = handed.result.out;
+  if (direct) {
+    const long long at = handed.result.stdin_offset - static_cast<long long>(setup.file_offset);
+    const bool inside = at >= 0 && static_cast<std::size_t>(at) <= input.size();
+    handed.next = inside ? input.substr(static_cast<std::size_t>(at))
+                         : "[offset " + std::to_string(handed.result.stdin_offset) + "]";
+    handed.printed = out;
+  } else {
+    const std::size_t printed = out.size() - std::min(want, out.size());
+    handed.printed = out.substr(0, printed);
+    handed.next = out.substr(printed);
   }
+  return handed;
 }
 
 // A marker, then text of `bytes` bytes in all, so that a wrong offset shows.
@@ -175,34 +177,20 @@ using Case = std::tuple<Stdin, Leftover, Way>;
 
 class Leaves : public testing::TestWithParam<Case> {};
 
-// Runs `{ quadratic; head -c N; }` and checks that the next reader got
-// exactly what follows the consumed bytes, and that the dialogue is right
-// for what was read. No common tool reads a file opened for direct I/O
-// from an unaligned offset: there the file's offset shows what the next
-// reader gets.
+// One run, then a next reader that must get exactly what follows the
+// consumed bytes, and the dialogue is right for what was read.
 TEST_P(Leaves, NextReaderGetsEverythingAfterWhatWasRead) {
   const Stdin kind = std::get<0>(GetParam());
   const Leftover& l = std::get<1>(GetParam());
   const auto setup = std::get<2>(GetParam()).setup(from(kind));
   if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
   const std::string contents = l.input + tail(l.tail_bytes);
-  const Reading model = readInput(contents);
   const std::size_t left_at =
-      elsewhereByteAtATime(kind) ? std::min(l.consumed + 1, contents.size()) : l.consumed;
-  const std::string rest = contents.substr(left_at);
-
-  auto with_next_reader = setup;
-  with_next_reader.script =
-      onDirectIo(kind) ? R"("$@")" : R"({ "$@"; head -c )" + std::to_string(rest.size()) + "; }";
-  const Outcome result = runOn(contents, with_next_reader);
-  expectCleanExit(result);
-  if (onDirectIo(kind)) {
-    EXPECT_EQ(result.stdin_offset, static_cast<long long>(setup.file_offset + left_at));
-  }
-  const std::string handed = onDirectIo(kind) ? "" : rest;
-  const std::size_t dialogue = result.out.size() - std::min(handed.size(), result.out.size());
-  EXPECT_EQ(result.out.substr(dialogue), handed) << "the next reader got the wrong bytes";
-  EXPECT_EQ(checkTranscript(model.values, result.out.substr(0, dialogue)), "");
+      byteAtATime(kind) ? std::min(l.consumed + 1, contents.size()) : l.consumed;
+  const Handed handed = runsThenANextReader(contents, setup, 1, contents.size() - left_at);
+  expectCleanExit(handed.result);
+  EXPECT_EQ(handed.next, contents.substr(left_at)) << "the next reader got the wrong bytes";
+  EXPECT_EQ(checkTranscript(readInput(contents).values, handed.printed), "");
 }
 
 // The hand-written offsets and the independent model of the input rules
@@ -247,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(HandBackFromAnUnalignedOffset, Leaves,
 // the character that ended it (read a byte at a time), or what follows the
 // line or message that held it.
 enum class Rest { AfterLastValue, AfterStoppingCharacter, AfterItsLine };
-enum class Layout { LinePerEquation, LinePerValue };
+enum class Layout { LinePerEquation, LinePerValue, TextAfterTheValues };
 
 struct Runs {
   const char* name;
@@ -255,6 +243,7 @@ struct Runs {
   int runs;  // 2 or 4
   Rest rest = Rest::AfterLastValue;
   Layout layout = Layout::LinePerEquation;
+  std::string line_end = "\n";
 };
 
 void PrintTo(const Runs& r, std::ostream* os) { *os << r.name; }
@@ -271,18 +260,8 @@ const Equation kEquations[] = {
     {"1 0 1", noRoots("1, 0, 1", "-4")},
 };
 
-// Short, so that the last equation ends within the last VMIN bytes typed.
-const std::string kNext = "#\n";
-
 Setup byLine(Setup setup) {
   setup.by_line = true;
-  return setup;
-}
-
-Setup nonCanonical(unsigned char vmin, Millis delay) {
-  Setup setup = from(Stdin::Terminal);
-  setup.vmin = vmin;
-  setup.delay = delay;
   return setup;
 }
 
@@ -293,23 +272,39 @@ Setup ofSize(Setup setup, std::uint64_t size) {
   return setup;
 }
 
+Setup withLowWaterMark(Setup setup, int mark) {
+  setup.receive_low_water = mark;
+  return setup;
+}
+
 // The peer keeps the socket open, its receive low-water mark asks for more
 // bytes than the input holds, and the input comes once the run waits for it:
 // a read is woken only when the mark's count of bytes is there.
 Setup withRaisedLowWaterMark(Setup setup) {
-  setup.receive_low_water = 64;
+  setup = withLowWaterMark(std::move(setup), 64);
   setup.keep_input_open = true;
   setup.delay = Millis(200);
   return setup;
 }
 
-Setup withSocketTypeDenied(Setup setup) {
-  setup.socket_type_denied = true;
+// Typed before the run starts, while a line-editing shell has the terminal.
+Setup typedAhead(Setup setup) {
+  setup.typed_ahead = true;
+  return setup;
+}
+
+// Non-blocking, VMIN 5, and typed six bytes at a time: the last piece holds
+// fewer than VMIN bytes, which is too few for select on such a terminal.
+Setup fewerBytesThanVmin() {
+  Setup setup = nonCanonical(5);
+  setup.nonblocking = true;
+  setup.piece = 6;
+  setup.pause = Millis(200);
   return setup;
 }
 
 // The rows that are not the product below: block devices, offsets, limits,
-// packets, datagrams, terminals.
+// refusals, packets, datagrams, terminals.
 const Runs kRuns[] = {
     {"BlockDevice", from(Stdin::BlockDevice), 2},
     {"DirectIoBlockDevice", from(Stdin::DirectIoBlockDevice), 2},
@@ -327,25 +322,44 @@ const Runs kRuns[] = {
      withOpenFilesLimit(nonCanonical(0, Millis(300)), 0), 2, Rest::AfterStoppingCharacter},
     // What reading ahead needs cannot be had, so a byte at a time: no
     // descriptor to spare for tee's copy, a socket type that a security
-    // policy will not tell.
+    // policy will not tell, a peek that a sandbox refuses. Files need no
+    // call but read.
     {"PipeWithNoDescriptorToSpare", withOpenFilesLimit(from(Stdin::Pipe), 3), 2,
      Rest::AfterStoppingCharacter},
-    {"SocketWhoseTypeCannotBeRead", withSocketTypeDenied(from(Stdin::Socket)), 2,
+    {"SocketWhoseTypeCannotBeRead", refusing("socket-type", from(Stdin::Socket)), 2,
      Rest::AfterStoppingCharacter},
+    {"PipeWhoseTeeIsRefused", refusing("tee", from(Stdin::Pipe)), 2, Rest::AfterStoppingCharacter},
+    {"TcpWithARaisedLowWaterMarkWhoseRecvIsRefused",
+     refusing("recv", withRaisedLowWaterMark(from(Stdin::Tcp))), 2, Rest::AfterStoppingCharacter},
+    {"FileWhosePreadIsRefused", refusing("pread", from(Stdin::File)), 2},
+    {"DirectIoFileFromAnUnalignedOffsetWhosePreadIsRefused",
+     refusing("pread", startingAt(from(Stdin::DirectIoFile), 4100)), 2},
     // A peek would wait for the low-water mark; read with a mark of 1, and
-    // the parent's put back.
+    // the parent's put back. A mark that the run did not lower stays too.
     {"TcpWithARaisedLowWaterMark", withRaisedLowWaterMark(from(Stdin::Tcp)), 2},
+    {"DatagramSocketWithARaisedLowWaterMark",
+     withLowWaterMark(byLine(from(Stdin::DatagramSocket)), 64), 2, Rest::AfterItsLine},
     // A read gives a whole packet or datagram.
     {"PacketPipeOneLinePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine},
     {"PacketPipeOneValuePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine,
      Layout::LinePerValue},
     {"DatagramSocketOneLinePerDatagram", byLine(from(Stdin::DatagramSocket)), 2,
      Rest::AfterItsLine},
-    // A terminal gives a typed line per read; in non-canonical mode, and on
-    // a pty master, whatever was typed, so a byte at a time.
+    // A canonical terminal's line goes with the run that read its last
+    // value, and not a byte more: typed line by line, or typed ahead under
+    // a line-editing shell, which hands the whole queue over as one line,
+    // with '\r' where ICRNL was off. In non-canonical mode, and on a pty
+    // master, a read gives whatever was typed, so a byte at a time.
     {"TerminalTypedAhead", from(Stdin::Terminal), 4, Rest::AfterItsLine},
-    {"NonCanonicalTerminalTypedAhead", nonCanonical(1, Millis(0)), 2, Rest::AfterStoppingCharacter},
-    {"NonCanonicalTerminalVmin5TypedAhead", nonCanonical(5, Millis(0)), 2,
+    {"TerminalWithTextAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
+     Layout::TextAfterTheValues},
+    {"TerminalTypedAheadUnderALineEditor", typedAhead(from(Stdin::Terminal)), 4, Rest::AfterItsLine,
+     Layout::TextAfterTheValues, "\r"},
+    {"TerminalTypedAheadUnderALineEditorWithLineFeeds", typedAhead(from(Stdin::Terminal)), 2,
+     Rest::AfterItsLine},
+    {"NonCanonicalTerminalTypedAhead", nonCanonical(1), 2, Rest::AfterStoppingCharacter},
+    {"NonCanonicalTerminalVmin5TypedAhead", nonCanonical(5), 2, Rest::AfterStoppingCharacter},
+    {"NonBlockingTerminalVmin5GivenFewerBytesThanVmin", fewerBytesThanVmin(), 2,
      Rest::AfterStoppingCharacter},
     {"NonCanonicalTerminalVmin0TypedLate", nonCanonical(0, Millis(300)), 2,
      Rest::AfterStoppingCharacter},
@@ -358,9 +372,10 @@ std::string inputFor(const Runs& r) {
   for (int i = 0; i < r.runs; ++i) {
     std::string line = kEquations[i].line;
     if (r.layout == Layout::LinePerValue) std::replace(line.begin(), line.end(), ' ', '\n');
-    input += line + "\n";
+    if (r.layout == Layout::TextAfterTheValues) line += " rm -rf x";
+    input += line + r.line_end;
   }
-  return input + kNext;
+  return input + "#" + r.line_end;
 }
 
 std::string dialoguesFor(const Runs& r) {
@@ -381,28 +396,17 @@ void expectSettingsPutBack(const Setup& setup, const Outcome& result) {
   }
 }
 
-// Runs the runs of `r`, then `head -c`, and checks every dialogue and what
-// the next reader got, and that a non-blocking input stays so.
+// Runs the runs of `r`, then the next reader, and checks every dialogue,
+// what the next reader got, and what the parent set.
 void expectEachRunTakesItsOwnEquation(const Runs& r) {
   if (const std::string why = cannotRun(r.setup); !why.empty()) GTEST_SKIP() << why;
-  const std::string input = inputFor(r);
-  const bool line_goes = r.rest != Rest::AfterLastValue || elsewhereByteAtATime(r.setup.in);
-  const std::string left = (line_goes ? "" : "\n") + kNext;
-
-  // `head -c` reads only what it prints, and needs no end of input, which a
-  // terminal in non-canonical mode cannot give.
-  const bool direct = onDirectIo(r.setup.in);
-  auto setup = r.setup;
-  for (int i = 0; i < r.runs; ++i) setup.script += R"("$@"; )";
-  setup.script += direct ? ":" : "head -c " + std::to_string(left.size());
-  const Outcome result = runOn(input, setup);
-  expectCleanExit(result);
-  EXPECT_EQ(result.out, dialoguesFor(r) + (direct ? "" : left));
-  if (direct) {
-    EXPECT_EQ(result.stdin_offset,
-              static_cast<long long>(setup.file_offset + input.size() - left.size()));
-  }
-  expectSettingsPutBack(setup, result);
+  const bool line_goes = r.rest != Rest::AfterLastValue || byteAtATime(r.setup.in);
+  const std::string left = (line_goes ? "" : r.line_end) + "#" + r.line_end;
+  const Handed handed = runsThenANextReader(inputFor(r), r.setup, r.runs, left.size());
+  expectCleanExit(handed.result);
+  EXPECT_EQ(handed.printed, dialoguesFor(r));
+  EXPECT_EQ(handed.next, left) << "the next reader got the wrong bytes";
+  expectSettingsPutBack(r.setup, handed.result);
 }
 
 class RunsOnOneStream : public testing::TestWithParam<Runs> {};
@@ -445,7 +449,7 @@ TEST_P(CutShort, SecondRunFindsTheEndAndLeavesTheOffset) {
   auto setup = from(GetParam());
   if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
   setup.script = R"("$@"; truncate -s 3 /dev/stdin; "$@")";
-  const Outcome result = runOn("1 -3 2\n2 0 -8\n", setup);
+  const Outcome result = run("1 -3 2\n2 0 -8\n", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue + kPrompt +
                             twoRoots("2, 3, -4", "41", "0.850781", "-2.35078"));
@@ -458,8 +462,9 @@ INSTANTIATE_TEST_SUITE_P(HandBack, CutShort, testing::ValuesIn(kFiles),
                          });
 
 // Where the parent enabled a socket's peek offset, the run leaves it where
-// its reads alone would have: moved back by the 6 bytes consumed, but not
-// below 0; and where none was enabled, none is.
+// its reads alone would have: moved back by the 6 bytes consumed (7 read a
+// byte at a time, where a sandbox refuses the peek), but not below 0; and
+// where none was enabled, none is.
 struct PeekOffsetCase {
   const char* name;
   Setup setup;
@@ -479,6 +484,8 @@ const PeekOffsetCase kPeekOffsets[] = {
     {"EnabledAt0", peekingFrom(Stdin::SocketWithPeekOffset, 0), 0},
     {"EnabledAt10", peekingFrom(Stdin::SocketWithPeekOffset, 10), 4},
     {"TcpEnabledAt10", peekingFrom(Stdin::TcpWithPeekOffset, 10), 4},
+    {"EnabledAt10WithThePeekRefused",
+     refusing("recv", peekingFrom(Stdin::SocketWithPeekOffset, 10)), 3},
 };
 
 class PeekOffsetAfterTheRun : public testing::TestWithParam<PeekOffsetCase> {};
@@ -486,10 +493,8 @@ class PeekOffsetAfterTheRun : public testing::TestWithParam<PeekOffsetCase> {};
 TEST_P(PeekOffsetAfterTheRun, IsWhereTheReadsAloneWouldHaveLeftIt) {
   const PeekOffsetCase& c = GetParam();
   if (const std::string why = cannotRun(c.setup); !why.empty()) GTEST_SKIP() << why;
-  if (runsUnderQemu() && c.setup.in != Stdin::Socket) {
-    GTEST_SKIP() << "qemu-user does not pass setsockopt(SO_PEEK_OFF) on to the kernel";
-  }
-  const Outcome result = runOn("1 -3 2\n#rest\n", c.setup);
+  if (byteAtATime(c.setup.in)) GTEST_SKIP() << "read a byte at a time here: no offset to keep";
+  const Outcome result = run("1 -3 2\n#rest\n", c.setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue);
   EXPECT_EQ(result.stdin_peek_offset, c.after);
@@ -512,15 +517,12 @@ TEST_P(SettledBeforeTheAnswer, RestIsTheNextReadersWhileTheRunWaitsToAnswer) {
   setup.out_room = kPrompt.size();
   if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
   const std::string input = "1 -3 2\n2 0 -8\n";
-  if (setup.in == Stdin::File) setup.file = scratchFileHolding(input);
-  Child child(setup);
-  if (setup.in != Stdin::File) child.send(input);
+  Child child(setup, input);
   const bool waiting = child.awaitBlockedWriting();
   const std::string rest = child.nextReaderGets();
-  const Outcome result = child.finish("");
-  if (!setup.file.empty()) ::unlink(setup.file.c_str());
+  const Outcome result = child.finish();
   ASSERT_TRUE(waiting) << "the run never waited to write its answer";
-  EXPECT_EQ(rest, input.substr(elsewhereByteAtATime(setup.in) ? 7 : 6));
+  EXPECT_EQ(rest, input.substr(byteAtATime(setup.in) ? 7 : 6));
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue);
 }
@@ -539,20 +541,37 @@ TEST(HandBack, EmptyDatagramIsARunsWholeInput) {
   setup.script = R"("$@"; "$@"; "$@")";
   Child child(setup);
   for (const char* datagram : {"1 -3 2\n", "", "2 0 -8\n"}) child.send(datagram);
-  const Outcome result = child.finish("");
+  const Outcome result = child.finish();
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue + kPrompt +
                             twoRoots("2, 3, -4", "41", "0.850781", "-2.35078") + kPrompt +
                             kEquations[1].dialogue);
 }
 
+// A directory's offset is shared as a file's is, and says where the
+// parent's listing stopped: a run that reads none of it leaves it there.
+TEST(HandBack, DirectoryIsLeftWhereTheParentsListingStopped) {
+  const Outcome result = run("", startingAt(from(Stdin::Directory), 2));
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, kPrompt + twoRoots("2, 3, -4", "41", "0.850781", "-2.35078"));
+  EXPECT_EQ(result.stdin_offset, 2);
+}
+
+// `text` as one word of a /bin/sh command line.
+std::string shellWord(const std::string& text) {
+  std::string word = "'";
+  for (const char ch : text) word += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return word + "'";
+}
+
+const std::string kTracePipe = QUADRATIC_TRACE_PIPE;
+
 // Why a private tracefs cannot be mounted here, or an empty string.
 std::string cannotMountTracefs() {
   static const std::string why = [] {
     Setup setup = from(Stdin::DevNull);
-    setup.script =
-        R"(t=$(mktemp -d) && unshare --mount mount -t tracefs nodev "$t"; s=$?; rmdir "$t"; exit $s)";
-    const Outcome result = Child(setup).finish("");
+    setup.program = {kTracePipe};
+    const Outcome result = run("", setup);
     return result.exited && result.status == 0
                ? std::string()
                : "mounting a private tracefs needs root and unshare(1): " + result.err;
@@ -563,18 +582,13 @@ std::string cannotMountTracefs() {
 // A regular file that cannot seek, as the kernel's trace_pipe: read a byte
 // at a time, so the run solves what it holds, and the next reader of the
 // same open file gets everything after the character that stopped it.
-// trace_marker puts the line "tracing_mark_write: 1 -3 2" there; its first
-// character is no number.
+// tests/trace_pipe.sh puts the line "tracing_mark_write: 1 -3 2" there; its
+// first character is no number.
 TEST(HandBack, RegularFileThatCannotSeekIsReadAByteAtATime) {
   if (const std::string why = cannotMountTracefs(); !why.empty()) GTEST_SKIP() << why;
   quadratic_test::Setup setup = from(Stdin::DevNull);
-  setup.script = R"(t=$(mktemp -d) || exit 1
-unshare --mount sh -ec '
-  mount -t tracefs nodev "$1"; i=$1/instances/quadratic$$; mkdir "$i"; trap "rmdir $i" EXIT
-  echo 0 >"$i/options/context-info"; printf "1 -3 2\n" >"$i/trace_marker"; shift
-  { "$@"; head -c 26; } <"$i/trace_pipe"' sh "$t" "$@"
-s=$?; rmdir "$t"; exit $s)";
-  const Outcome result = Child(setup).finish("");
+  setup.script = "exec " + shellWord(kTracePipe) + R"( "$@")";
+  const Outcome result = run("", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + zeroA("0, 3, -4") + "racing_mark_write: 1 -3 2\n");
 }
@@ -582,9 +596,9 @@ s=$?; rmdir "$t"; exit $s)";
 // At a terminal a read gives one typed line: the rest of the line with the
 // values must not be left for the shell to run, and a line typed ahead must.
 TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
-  quadratic_test::Setup setup;
+  quadratic_test::Setup setup = atATerminal();
   setup.script = R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")";
-  const Outcome result = runInTerminal(kPrompt, "1 -3 2 rm -rf\rnext line\r", setup);
+  const Outcome result = run("1 -3 2 rm -rf\rnext line\r", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out,
             "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm -rf\r\n"
@@ -595,8 +609,17 @@ TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
             "next: [next line]\r\n");
 }
 
+// A line ended by Ctrl-D has no line break: the rest of it goes with the
+// run, and then the run goes on without waiting for more typing.
+TEST(HandBack, TerminalLineEndedByCtrlDIsNotWaitedFor) {
+  const Outcome result = run("1 -3 2 rm\x04", atATerminal());
+  expectCleanExit(result);
+  EXPECT_EQ(result.out, "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm" +
+                            asATerminalShowsIt(twoRoots("1, -3, 2", "1", "2", "1")));
+}
+
 TEST(HandBack, NonBlockingTerminalIsWaitedFor) {
-  const Outcome result = runInTerminal(kPrompt, "1 2 1\r", lateAndNonBlocking({}));
+  const Outcome result = run("1 2 1\r", lateAndNonBlocking(atATerminal()));
   expectCleanExit(result);
   EXPECT_EQ(result.out,
             "Please enter 3 values (separated by spaces) and hit return: 1 2 1\r\n"

@@ -15,13 +15,8 @@
 
 #include "numerics_cases.hpp"
 #include "program.hpp"
+#include "program_source.hpp"
 #include "reference.hpp"
-
-#define main quadratic_main
-#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the program is one file
-#undef main
-
-#include "numerics_line.hpp"
 
 namespace quadratic_test {
 namespace {
@@ -59,7 +54,8 @@ TEST(Numerics, CheckerBuiltAsTheProgramAgreesWithTheHostBitForBit) {
   }
   quadratic_test::Setup setup;
   setup.program = checkerCommand();
-  const Outcome result = Child(setup).finish(input, false, Millis(300000));
+  setup.timeout = Millis(50000);
+  const Outcome result = run(input, setup);
   expectCleanExit(result);
   std::istringstream lines(result.out);
   std::size_t wrong = 0;

@@ -2,11 +2,7 @@
 // options for any machine: reads triples "a b c" (a not 0) and writes each
 // one's answer line, so that a machine that is slow to start a process (an
 // emulator) checks thousands of triples in one run.
-#define main quadratic_main
-#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the program is one file
-#undef main
-
-#include "numerics_line.hpp"
+#include "program_source.hpp"
 
 int main() {
   std::ios_base::sync_with_stdio(false);

@@ -18,11 +18,10 @@ std::string show(const Coefficients& k) {
 
 void expectTrueToSixDigits(const std::vector<Coefficients>& cases) {
   for (const Coefficients& k : cases) {
+    SCOPED_TRACE("input " + show(k));
     const Outcome result = run(show(k) + "\n");
-    ASSERT_FALSE(result.timed_out) << show(k);
-    EXPECT_EQ(checkTranscript(k, result.out), "") << "input " << show(k);
-    EXPECT_EQ(result.err, "") << show(k);
-    EXPECT_EQ(result.status, 0) << show(k);
+    expectCleanExit(result);
+    EXPECT_EQ(checkTranscript(k, result.out), "");
   }
 }
 

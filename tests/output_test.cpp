@@ -48,12 +48,6 @@ Setup limitedTo(unsigned long long bytes) {
   return setup;
 }
 
-// No descriptors may be open beyond the standard three: poll cannot wait.
-Setup withNoDescriptorsAllowed(Setup setup) {
-  setup.open_files_limit = 0;
-  return setup;
-}
-
 // A file that is `bytes` long and sealed against growing: a write past its
 // end fails, while a shorter line after it would still fit.
 Setup sealedAt(std::size_t bytes) {
@@ -67,7 +61,7 @@ class EveryKindOfOutput : public testing::TestWithParam<OutputKind> {};
 TEST_P(EveryKindOfOutput, GetsTheWholeAnswerOrAllThatFits) {
   const OutputKind& k = GetParam();
   if (const std::string why = cannotRun(k.setup); !why.empty()) GTEST_SKIP() << why;
-  const Outcome result = Child(k.setup).finish(kInput);
+  const Outcome result = run(kInput, k.setup);
   expectCleanExit(result);
   if (k.readable) {
     EXPECT_EQ(result.out, kAnswer.substr(0, k.received));
@@ -88,7 +82,7 @@ const OutputKind kOutputKinds[] = {
      kWhole},
     {"NonBlockingFullSocket", nonBlockingAndFull(Stdout::Socket, 0), kWhole},
     {"NonBlockingFullPipeWithNoDescriptorsAllowed",
-     withNoDescriptorsAllowed(nonBlockingAndFull(Stdout::Pipe, 0)), kWhole},
+     withOpenFilesLimit(nonBlockingAndFull(Stdout::Pipe, 0), 0), kWhole},
     {"Terminal", into(Stdout::Terminal), kWhole},
     {"NonBlockingFullTerminal", nonBlockingAndFull(Stdout::Terminal, 0), kWhole},
     {"FileSizeLimitOfZero", limitedTo(0), 0},
@@ -118,7 +112,7 @@ TEST(Output, EachLineIsOneWrite) {
         "The quadratic equation with a,b,c = (0, 1, 2) has no real roots\n"}},
   };
   for (const auto& [input, writes] : cases) {
-    const Outcome result = Child(into(Stdout::Packets)).finish(input);
+    const Outcome result = run(input, into(Stdout::Packets));
     expectCleanExit(result);
     EXPECT_EQ(result.writes, writes) << "input " << input;
   }

@@ -25,6 +25,9 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+
+#include "dialogue_text.hpp"
 
 namespace quadratic_test {
 namespace {
@@ -81,6 +84,21 @@ int openFifo(int& writer) {
   return reader;
 }
 
+// Opens a named pipe that no writer has opened yet: its read end alone,
+// blocking again once it is open.
+int openFifoWithoutWriter() {
+  std::string dir = scratchDir() + "/quadratic-fifo-XXXXXX";
+  if (::mkdtemp(dir.data()) == nullptr) fail("mkdtemp " + dir);
+  const std::string path = dir + "/stdin";
+  if (::mkfifo(path.c_str(), 0600) != 0) fail("mkfifo " + path);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ::unlink(path.c_str());
+  ::rmdir(dir.c_str());
+  if (reader < 0) fail("open " + path);
+  setNonblocking(reader, false);
+  return reader;
+}
+
 // The value of environment variable `name`, or an empty string.
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -88,11 +106,13 @@ std::string environment(const char* name) {
 }
 
 // What this build tests (tests/CMakeLists.txt writes it): the commands that
-// start the program and the numerics checker, launcher included, and
-// whether the program writes Windows' line breaks.
+// start the program and the numerics checker, launcher included; the build
+// for other POSIX systems, where there is one; and whether the program
+// writes Windows' line breaks.
 struct UnderTest {
   std::vector<std::string> program;
   std::vector<std::string> checker;
+  std::vector<std::string> other_posix;
   bool text_mode = false;
 };
 
@@ -106,10 +126,12 @@ const UnderTest& underTest() {
         section = &read.program;
       } else if (line == "[checker]") {
         section = &read.checker;
+      } else if (line == "[other posix]") {
+        section = &read.other_posix;
       } else if (line == "[text mode]") {
         section = nullptr;
         read.text_mode = std::getline(file, line) && line == "true";
-      } else if (section != nullptr) {
+      } else if (section != nullptr && !line.empty()) {
         section->push_back(line);
       }
     }
@@ -121,22 +143,15 @@ const UnderTest& underTest() {
   return under;
 }
 
-// The command that starts the program under test: this build's, or one that
-// runs here as it is: the other POSIX build (QUADRATIC_TEST_OTHER_POSIX), or
-// any other (QUADRATIC_TEST_PROGRAM).
-std::vector<std::string> programCommand() {
-  for (const char* name : {"QUADRATIC_TEST_OTHER_POSIX", "QUADRATIC_TEST_PROGRAM"}) {
-    if (std::string path = environment(name); !path.empty()) return {path};
-  }
-  return underTest().program;
-}
-
-// The script, if any, then the limits, which prlimit(1) sets for the program
-// alone, and the seccomp filter, then the program and its arguments.
+// The refusing helper, if any, then the limits, which prlimit(1) sets for
+// the program alone, then the program and its arguments; all after the
+// script, if there is one.
 std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage) {
   storage.clear();
   if (!setup.script.empty()) storage.insert(storage.end(), {"/bin/sh", "-c", setup.script, "sh"});
-  if (setup.socket_type_denied) storage.emplace_back(QUADRATIC_DENY_SOCKET_TYPE);
+  if (!setup.refused_call.empty()) {
+    storage.insert(storage.end(), {QUADRATIC_REFUSE_CALL, setup.refused_call});
+  }
   if (setup.file_size_limit || setup.open_files_limit) {
     storage.emplace_back("prlimit");
     if (setup.file_size_limit)
@@ -329,6 +344,26 @@ std::string contentsOf(const std::string& path) {
   return text;
 }
 
+bool onBlockDevice(Stdin kind) {
+  return kind == Stdin::BlockDevice || kind == Stdin::DirectIoBlockDevice;
+}
+
+// Opens the scratch file, or a loop device over it, as `setup.in` says.
+int openFile(const std::string& path, Stdin kind) {
+  switch (kind) {
+    case Stdin::DirectIoFile:
+      return ::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    case Stdin::FileOpenedForItsPathOnly:
+      return ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    case Stdin::BlockDevice:
+      return openLoopDevice(path, 0);
+    case Stdin::DirectIoBlockDevice:
+      return openLoopDevice(path, O_DIRECT);
+    default:
+      return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+}
+
 }  // namespace
 
 std::string nameOf(Stdin kind) {
@@ -342,25 +377,54 @@ std::string nameOf(Stdin kind) {
   return "Unknown";
 }
 
-namespace {
-
-// Opens the scratch file, or a loop device over it, as `setup.in` says.
-int openFile(const Setup& setup) {
-  switch (setup.in) {
-    case Stdin::DirectIoFile:
-      return ::open(setup.file.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
-    case Stdin::FileOpenedForItsPathOnly:
-      return ::open(setup.file.c_str(), O_PATH | O_CLOEXEC);
-    case Stdin::BlockDevice:
-      return openLoopDevice(setup.file, 0);
-    case Stdin::DirectIoBlockDevice:
-      return openLoopDevice(setup.file, O_DIRECT);
-    default:
-      return ::open(setup.file.c_str(), O_RDONLY | O_CLOEXEC);
-  }
+Setup atATerminal(Setup setup) {
+  setup.in = Stdin::Terminal;
+  setup.out = Stdout::TheTerminal;
+  setup.input_after = kPrompt;
+  return setup;
 }
 
-}  // namespace
+Setup lateAndNonBlocking(Setup setup) {
+  setup.nonblocking = true;
+  setup.delay = Millis(200);
+  return setup;
+}
+
+Setup nonCanonical(unsigned char vmin, Millis delay) {
+  Setup setup = from(Stdin::Terminal);
+  setup.vmin = vmin;
+  setup.delay = delay;
+  return setup;
+}
+
+Setup withOpenFilesLimit(Setup setup, unsigned count) {
+  setup.open_files_limit = count;
+  return setup;
+}
+
+Setup startingAt(Setup setup, std::uint64_t offset) {
+  setup.file_offset = offset;
+  return setup;
+}
+
+// Writes the input into a scratch file as `setup` says, and keeps it open
+// as standard input (or a loop device over it); its name goes at once.
+void Child::makeScratchFile(const Setup& setup) {
+  int fd = -1;
+  const std::string path = scratchFile("input", &fd);
+  const auto at = static_cast<off_t>(setup.file_offset);
+  bool written =
+      ::pwrite(fd, input_.data(), input_.size(), at) == static_cast<ssize_t>(input_.size());
+  // A loop device is as long as its file in whole 512-byte sectors.
+  std::uint64_t size = std::max<std::uint64_t>(setup.file_size, setup.file_offset + input_.size());
+  if (onBlockDevice(setup.in)) size = (size + 511) / 512 * 512;
+  written = written && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  ::close(fd);
+  if (written) child_in_ = openFile(path, setup.in);
+  ::unlink(path.c_str());
+  if (!written || child_in_ < 0) fail("scratch file " + path);
+  input_.clear();
+}
 
 // Connects standard input as `setup` says: sets child_in_ (kept to read its
 // flags) and in_, where the test writes.
@@ -372,6 +436,9 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       break;
     case Stdin::NamedPipe:
       child_in_ = openFifo(in_);
+      break;
+    case Stdin::NamedPipeThatNeverHadAWriter:
+      child_in_ = openFifoWithoutWriter();
       break;
     case Stdin::Socket:
     case Stdin::SocketWithPeekOffset:
@@ -395,7 +462,8 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       if (::pipe2(ends, O_CLOEXEC | O_DIRECT) != 0) fail("pipe2(O_DIRECT)");
       break;
     case Stdin::Terminal:
-      openTerminal(setup.vmin);
+    case Stdin::TerminalOpenForWritingOnly:
+      openTerminal(setup);
       break;
     case Stdin::PtyMaster:
       // The test writes to the slave, in canonical mode, its output passed
@@ -416,7 +484,7 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::FileOpenedForItsPathOnly:
     case Stdin::BlockDevice:
     case Stdin::DirectIoBlockDevice:
-      child_in_ = openFile(setup);
+      makeScratchFile(setup);
       break;
   }
   if (setup.file_offset != 0 && child_in_ >= 0 &&
@@ -443,8 +511,10 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
 
 // A pseudo-terminal for standard input: the test types into its master end
 // (in_); the program reads the other (child_in_), in canonical mode, or in
-// non-canonical mode with VMIN `vmin` and VTIME 0.
-void Child::openTerminal(std::optional<unsigned char> vmin) {
+// non-canonical mode with VMIN `setup.vmin` and VTIME 0. Typed ahead, the
+// input is in its queue before the start.
+void Child::openTerminal(const Setup& setup) {
+  const auto vmin = setup.vmin;
   openTerminalPair(in_, child_in_, [vmin](termios& mode) {
     if (!vmin) return;
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
@@ -452,6 +522,31 @@ void Child::openTerminal(std::optional<unsigned char> vmin) {
     mode.c_cc[VTIME] = 0;
   });
   keep_input_open_ = true;
+  if (setup.in == Stdin::TerminalOpenForWritingOnly) {
+    const int writing_only = ::open(::ptsname(in_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (writing_only < 0) fail("open the terminal for writing only");
+    ::close(child_in_);
+    child_in_ = writing_only;
+  }
+  if (!setup.typed_ahead) return;
+  termios canonical{};
+  if (::tcgetattr(child_in_, &canonical) != 0) fail("tcgetattr");
+  termios editing = canonical;
+  editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  editing.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  if (::tcsetattr(child_in_, TCSANOW, &editing) != 0) fail("tcsetattr");
+  if (::write(in_, input_.data(), input_.size()) != static_cast<ssize_t>(input_.size())) {
+    fail("type ahead");
+  }
+  // The terminal takes what is typed in a moment of its own.
+  int queued = 0;
+  while (::ioctl(child_in_, FIONREAD, &queued) == 0 &&
+         static_cast<std::size_t>(queued) < input_.size() && Clock::now() < deadline_) {
+    std::this_thread::sleep_for(Millis(1));
+  }
+  if (::tcsetattr(child_in_, TCSANOW, &canonical) != 0) fail("tcsetattr");
+  input_.clear();
+  input_done_ = true;
 }
 
 // Connects standard output as `setup` says: sets out_, where the test reads,
@@ -476,12 +571,14 @@ int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       });
       break;
     case Stdout::TheTerminal:
+      if (setup.in != Stdin::Terminal) {
+        throw std::invalid_argument("Stdout::TheTerminal is standard input's: Stdin::Terminal");
+      }
       // Read where the test types; the slave end is the program's alone, so
       // that reading ends (EIO) once the program is gone.
       out_ = ::fcntl(in_, F_DUPFD_CLOEXEC, 0);
       if (out_ < 0) fail("dup the terminal");
       posix_spawn_file_actions_adddup2(&actions, child_in_, 1);
-      session_ = true;
       return -1;
     case Stdout::File: {
       out_file_ = scratchFile("output");
@@ -518,7 +615,17 @@ int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
   return ends[1];
 }
 
-Child::Child(const Setup& setup) {
+Child::Child(const Setup& setup, std::string input)
+    : input_(std::move(input)),
+      input_after_(setup.input_after),
+      piece_(setup.piece),
+      by_line_(setup.by_line),
+      endless_(setup.endless),
+      keep_input_open_(setup.keep_input_open),
+      hold_input_(setup.keep_input_open),
+      delay_(setup.delay),
+      pause_(setup.pause),
+      deadline_(Clock::now() + setup.timeout) {
   (void)kSigpipeIgnored;
   int err_pipe[2];
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
@@ -557,19 +664,19 @@ Child::Child(const Setup& setup) {
     ::close(child_out);
   }
   ::close(err_pipe[1]);
-  if (session_) closeFd(child_in_);
+  // At a terminal, reading its master ends once the program has closed its
+  // slave end; the test keeps none.
+  if (setup.out == Stdout::TheTerminal) closeFd(child_in_);
   if (rc != 0) {
     errno = rc;
     fail("posix_spawn " + storage[0]);
   }
   pid_ = pid;
   if (in_ >= 0) setNonblocking(in_, true);
-  keep_input_open_ = keep_input_open_ || setup.keep_input_open;
-  piece_ = setup.piece;
-  by_line_ = setup.by_line;
-  pause_ = setup.pause;
-  next_write_ = Clock::now() + setup.delay;
+  next_write_ = Clock::now() + delay_;
   read_out_at_ = Clock::now() + setup.out_delay;
+  // What the input takes now is written now, unless it is to come later.
+  if (!input_.empty() && in_ >= 0 && input_after_.empty() && delay_ == Millis(0)) feed();
 }
 
 Child::~Child() {
@@ -588,20 +695,20 @@ Child::~Child() {
 
 void Child::closeInput() { closeFd(in_); }
 
-// Writes what the pipe takes of `input`; closes standard input once all of
-// it is written, or when the program stops reading.
-void Child::feed(const std::string& input, bool endless) {
-  const std::size_t at = endless ? written_ % input.size() : written_;
-  std::size_t size = input.size() - at;
+// Writes what the pipe takes of the input; closes standard input once all
+// of it is written, or when the program stops reading.
+void Child::feed() {
+  const std::size_t at = endless_ ? written_ % input_.size() : written_;
+  std::size_t size = input_.size() - at;
   if (piece_ != 0) {
     size = std::min(size, piece_);
     next_write_ = Clock::now() + pause_;
   }
-  const std::size_t line_end = input.find('\n', at);
+  const std::size_t line_end = input_.find('\n', at);
   if (by_line_ && line_end != std::string::npos) size = std::min(size, line_end + 1 - at);
-  const ssize_t w = ::write(in_, input.data() + at, size);
+  const ssize_t w = ::write(in_, input_.data() + at, size);
   if (w > 0) written_ += static_cast<std::size_t>(w);
-  if ((w < 0 && errno != EAGAIN) || (!endless && written_ == input.size())) {
+  if ((w < 0 && errno != EAGAIN) || (!endless_ && written_ == input_.size())) {
     if (keep_input_open_) {
       input_done_ = true;
     } else {
@@ -623,12 +730,17 @@ static void drain(int& fd, std::string& into, std::vector<std::string>* writes =
   }
 }
 
-// Sets up `fds` to wait for what is due: feeding the input (after the delay,
-// then the pause after each piece), reading the output (after its delay),
-// and reading standard error. Returns how long poll may wait.
-int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) const {
+// Sets up `fds` to wait for what is due: feeding the input (once standard
+// output shows `input_after_`, after the delay, then the pause after each
+// piece), reading the output (after its delay), and reading standard
+// error. Returns how long poll may wait.
+int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) {
+  if (!input_after_.empty() && result_.out.find(input_after_) != std::string::npos) {
+    input_after_.clear();
+    next_write_ = Clock::now() + delay_;
+  }
   const auto now = Clock::now();
-  const bool writing = feeding && in_ >= 0 && !input_done_;
+  const bool writing = feeding && in_ >= 0 && !input_done_ && input_after_.empty();
   const bool reading = now >= read_out_at_;
   fds[0] = {writing && now >= next_write_ ? in_ : -1, POLLOUT, 0};
   fds[1] = {reading ? out_ : -1, POLLIN, 0};
@@ -641,16 +753,14 @@ int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) const
 
 // One poll loop for everything: feeding input, draining both outputs. Returns
 // false when the deadline passed first.
-bool Child::pump(const std::string* input, bool endless, std::size_t want_out,
-                 Clock::time_point deadline) {
+bool Child::pump(bool feeding, Clock::time_point deadline) {
   while (out_ >= 0 || err_ >= 0) {
-    if (want_out != 0 && result_.out.size() >= want_out) return true;
     pollfd fds[3];
-    const int ready = ::poll(fds, 3, due(fds, input != nullptr, deadline));
+    const int ready = ::poll(fds, 3, due(fds, feeding, deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
     if (ready == 0 && Clock::now() >= deadline) return false;
-    if (fds[0].revents != 0 && input != nullptr) feed(*input, endless);
+    if (fds[0].revents != 0) feed();
     if (fds[1].revents != 0) drain(out_, result_.out, packets_ ? &result_.writes : nullptr);
     if (fds[2].revents != 0) drain(err_, result_.err);
     if (err_ < 0) releaseOutput();
@@ -700,24 +810,19 @@ std::string Child::nextReaderGets() {
   return got;
 }
 
-const std::string& Child::awaitOutput(std::size_t count, Millis timeout) {
-  pump(nullptr, false, count, Clock::now() + timeout);
-  return result_.out;
-}
-
-Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
-  const auto deadline = Clock::now() + timeout;
-  if (input.empty()) closeInput();
-  if (!pump(&input, endless, 0, deadline)) result_.timed_out = true;
+Outcome Child::finish() {
+  if (input_.empty() && !input_done_ && !hold_input_) closeInput();
+  if (!pump(!input_.empty(), deadline_)) result_.timed_out = true;
   closeInput();
-  reap(pid_, result_, result_.timed_out ? Clock::now() : deadline);
+  reap(pid_, result_, result_.timed_out ? Clock::now() : deadline_);
   if (child_in_ >= 0) {
     result_.stdin_flags = ::fcntl(child_in_, F_GETFL);
     struct stat st {};
-    if (::fstat(child_in_, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+    const bool known = ::fstat(child_in_, &st) == 0;
+    if (known && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode))) {
       result_.stdin_offset = ::lseek(child_in_, 0, SEEK_CUR);
     }
-    if (S_ISSOCK(st.st_mode)) {
+    if (known && S_ISSOCK(st.st_mode)) {
       result_.stdin_peek_offset = peekOffsetOf(child_in_);
       socklen_t size = sizeof result_.stdin_low_water;
       (void)::getsockopt(child_in_, SOL_SOCKET, SO_RCVLOWAT, &result_.stdin_low_water, &size);
@@ -742,57 +847,18 @@ Outcome Child::finish(const std::string& input, bool endless, Millis timeout) {
   return result_;
 }
 
-Outcome run(const std::string& input, const Setup& setup) { return Child(setup).finish(input); }
+Outcome run(const std::string& input, const Setup& setup) { return Child(setup, input).finish(); }
 
-std::string scratchFileHolding(const std::string& contents) {
-  int fd = -1;
-  std::string path = scratchFile("input", &fd);
-  const bool written =
-      ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
-  ::close(fd);
-  if (!written) fail("write " + path);
-  return path;
+std::vector<std::string> programCommand() {
+  if (std::string path = environment("QUADRATIC_TEST_PROGRAM"); !path.empty()) return {path};
+  return underTest().program;
 }
-
-namespace {
-
-bool onFile(Stdin kind) {
-  return kind == Stdin::File || kind == Stdin::DirectIoFile ||
-         kind == Stdin::FileOpenedForItsPathOnly || kind == Stdin::BlockDevice ||
-         kind == Stdin::DirectIoBlockDevice;
-}
-
-}  // namespace
-
-Outcome runOnFile(const std::string& contents, Setup setup) {
-  if (!onFile(setup.in)) setup.in = Stdin::File;
-  int fd = -1;
-  setup.file = scratchFile("input", &fd);
-  const auto at = static_cast<off_t>(setup.file_offset);
-  bool written =
-      ::pwrite(fd, contents.data(), contents.size(), at) == static_cast<ssize_t>(contents.size());
-  // A loop device is as long as its file in whole 512-byte sectors.
-  const bool device = setup.in == Stdin::BlockDevice || setup.in == Stdin::DirectIoBlockDevice;
-  std::uint64_t size =
-      std::max<std::uint64_t>(setup.file_size, setup.file_offset + contents.size());
-  if (device) size = (size + 511) / 512 * 512;
-  written = written && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-  ::close(fd);
-  Outcome result;
-  if (written) result = Child(setup).finish("");
-  ::unlink(setup.file.c_str());
-  if (!written) fail("write " + setup.file);
-  return result;
-}
-
-Outcome runOn(const std::string& input, const Setup& setup) {
-  if (onFile(setup.in)) return runOnFile(input, setup);
-  return Child(setup).finish(input);
-}
-
-bool otherPosixBuild() { return !environment("QUADRATIC_TEST_OTHER_POSIX").empty(); }
 
 std::vector<std::string> checkerCommand() { return underTest().checker; }
+
+bool otherPosixBuild() {
+  return !underTest().other_posix.empty() && programCommand() == underTest().other_posix;
+}
 
 bool runsUnderQemu() { return programCommand().front().find("/qemu-") != std::string::npos; }
 
@@ -801,6 +867,30 @@ void expectCleanExit(const Outcome& result) {
   EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
+}
+
+HowItReads readsAs(Stdin kind) {
+  const char* const only_linux =
+      " exists only on Linux, and the build for other POSIX systems does not handle it";
+  switch (kind) {
+    case Stdin::Pipe:
+    case Stdin::NamedPipe:
+      // No tee(2) elsewhere.
+      return {otherPosixBuild() ? Reads::ByteAtATime : Reads::AsOnLinux, ""};
+    case Stdin::SocketWithPeekOffset:
+    case Stdin::TcpWithPeekOffset:
+      if (otherPosixBuild()) return {Reads::NotAtAll, std::string("SO_PEEK_OFF") + only_linux};
+      // qemu-user does not pass setsockopt(SO_PEEK_OFF) on: the offset
+      // cannot be reset.
+      return {runsUnderQemu() ? Reads::ByteAtATime : Reads::AsOnLinux, ""};
+    case Stdin::PacketPipe:
+    case Stdin::DirectIoFile:
+    case Stdin::DirectIoBlockDevice:
+      if (otherPosixBuild()) return {Reads::NotAtAll, std::string("O_DIRECT") + only_linux};
+      return {Reads::AsOnLinux, ""};
+    default:
+      return {Reads::AsOnLinux, ""};
+  }
 }
 
 namespace {
@@ -832,9 +922,7 @@ bool mptcpWorks() {
 // dynamically linked one cannot, as its loader must open its libraries.
 bool startsWithoutSpareDescriptors() {
   static const bool starts = [] {
-    Setup setup;
-    setup.open_files_limit = 3;
-    const Outcome result = Child(setup).finish("1 2 1\n");
+    const Outcome result = run("1 2 1\n", withOpenFilesLimit({}, 3));
     return result.err.find("error while loading shared libraries") == std::string::npos;
   }();
   return starts;
@@ -847,22 +935,11 @@ std::string cannotRun(const Setup& setup) {
   if ((kind == Stdin::DirectIoFile || kind == Stdin::DirectIoBlockDevice) && !directIoWorks()) {
     return "the scratch directory's file system refuses direct I/O";
   }
-  if ((kind == Stdin::BlockDevice || kind == Stdin::DirectIoBlockDevice) && !loopDevicesWork()) {
+  if (onBlockDevice(kind) && !loopDevicesWork()) {
     return "a loop device needs root and /dev/loop-control";
   }
   if (kind == Stdin::MptcpSocket && !mptcpWorks()) return "the kernel has no MPTCP";
-  if (otherPosixBuild()) {
-    const char* const elsewhere =
-        " exists only on Linux, and the build for other POSIX systems "
-        "does not handle it";
-    if (kind == Stdin::DirectIoFile || kind == Stdin::DirectIoBlockDevice ||
-        kind == Stdin::PacketPipe) {
-      return std::string("O_DIRECT") + elsewhere;
-    }
-    if (kind == Stdin::SocketWithPeekOffset || kind == Stdin::TcpWithPeekOffset) {
-      return std::string("a socket's peek offset (SO_PEEK_OFF)") + elsewhere;
-    }
-  }
+  if (const HowItReads reads = readsAs(kind); reads.how == Reads::NotAtAll) return reads.why_not;
   if (setup.open_files_limit) {
     if (runsUnderQemu()) return "qemu-user needs descriptors of its own";
     if (!startsWithoutSpareDescriptors()) {
@@ -870,20 +947,6 @@ std::string cannotRun(const Setup& setup) {
     }
   }
   return "";
-}
-
-Outcome runInTerminal(const std::string& prompt, const std::string& keys, const Setup& setup,
-                      Millis timeout) {
-  Setup session = setup;
-  session.in = Stdin::Terminal;
-  session.out = Stdout::TheTerminal;
-  session.delay = Millis(0);
-  const auto deadline = Clock::now() + timeout;
-  Child child(session);
-  if (child.awaitOutput(prompt.size(), timeout).rfind(prompt, 0) == 0) {
-    std::this_thread::sleep_for(setup.delay);
-  }
-  return child.finish(keys, false, std::chrono::duration_cast<Millis>(deadline - Clock::now()));
 }
 
 }  // namespace quadratic_test

@@ -1,5 +1,6 @@
 // Runs the built quadratic program the way a user does: as a child process
-// behind pipes or a pseudo-terminal, with a deadline on every wait.
+// behind pipes, sockets, files or a pseudo-terminal, with a deadline on every
+// wait.
 #pragma once
 
 #include <poll.h>
@@ -22,11 +23,12 @@ inline constexpr Millis kDefaultTimeout{10000};
 // test writes into a pipe, a socket (a socketpair, or TCP and MPTCP on
 // loopback), a terminal (the program reads the slave side, or the master
 // side with the test on the slave), or makes a scratch file, or a loop
-// device over one, that the program reads.
+// device over one, that holds the input.
 // clang-format off
 #define QUADRATIC_TEST_STDIN_KINDS(X) \
   X(Pipe) \
   X(NamedPipe) \
+  X(NamedPipeThatNeverHadAWriter) \
   X(Socket) \
   X(SocketWithPeekOffset) \
   X(Tcp) \
@@ -35,6 +37,7 @@ inline constexpr Millis kDefaultTimeout{10000};
   X(PacketPipe) \
   X(DatagramSocket) \
   X(Terminal) \
+  X(TerminalOpenForWritingOnly) \
   X(PtyMaster) \
   X(Closed) \
   X(Directory) \
@@ -50,8 +53,8 @@ enum class Stdin { QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_ENUMERATOR) };
 #undef QUADRATIC_TEST_ENUMERATOR
 // What the child's standard output is: Packets is a seqpacket socket, one
 // record per write call (Outcome::writes); Terminal passes output through
-// as it is; TheTerminal is the one on standard input, as at a terminal,
-// echo and all; SealedFile cannot grow.
+// as it is; TheTerminal is the one on standard input (Stdin::Terminal), as
+// at a shell's prompt, echo and all; SealedFile cannot grow.
 enum class Stdout {
   Pipe,
   Socket,
@@ -73,42 +76,50 @@ struct Setup {
   // When set, the command that runs in place of the program under test.
   std::vector<std::string> program;
   std::vector<std::string> args;  // after argv[0]
-  Stdin in = Stdin::Pipe;
-  Stdout out = Stdout::Pipe;
-  std::string file;  // with a file or block device: the scratch file
   // When set, a /bin/sh script that runs in place of the program and gets
   // the program's command line as "$@", e.g. `{ "$@"; cat; }`.
   std::string script;
-  // Standard input's open file is non-blocking, as a parent may leave it.
-  bool nonblocking = false;
-  // With Stdin::Terminal: non-canonical mode with this VMIN (VTIME 0).
-  std::optional<unsigned char> vmin;
-  // With Stdin::SocketWithPeekOffset and Stdin::TcpWithPeekOffset: where the peek offset
-  // is enabled.
-  int peek_offset = 0;
-  // With a file or block device: the input is written this far in, after a
-  // hole, and standard input starts there; the file is then made at least
-  // `file_size` bytes long.
-  std::uint64_t file_offset = 0;
-  std::uint64_t file_size = 0;
+  Stdin in = Stdin::Pipe;
+  Stdout out = Stdout::Pipe;
+
+  // How the input arrives. It is written this long after the start, or
+  // after standard output first shows `input_after`; then, when `piece` is
+  // set, at most `piece` bytes at a time with `pause` between writes.
+  Millis delay{0};
+  std::string input_after;
+  std::size_t piece = 0;
+  Millis pause{0};
   // Each line of the input is written by a write call of its own: a packet
   // or datagram each, where the input keeps them apart.
   bool by_line = false;
+  // The input is written again and again until the program stops reading.
+  bool endless = false;
   // The test's end of standard input stays open once the input is written,
-  // as a peer that has nothing more to say (a terminal always does).
+  // or from the start where there is none, as a peer that has nothing more
+  // to say. (A terminal stays open once its input is written; with none, it
+  // hangs up at once unless this is set.)
   bool keep_input_open = false;
-  // With a socket: its receive low-water mark (SO_RCVLOWAT), as a parent
-  // may raise it.
+  // With Stdin::Terminal: the input is typed before the start, while the
+  // terminal is non-canonical with ICRNL off, as a line-editing shell has
+  // it; the terminal is then made canonical again, as the shell does to
+  // run a command.
+  bool typed_ahead = false;
+
+  // What the parent left on standard input. Its open file is non-blocking.
+  bool nonblocking = false;
+  // With a terminal: non-canonical mode with this VMIN (VTIME 0).
+  std::optional<unsigned char> vmin;
+  // With Stdin::SocketWithPeekOffset and Stdin::TcpWithPeekOffset: where
+  // the peek offset is enabled.
+  int peek_offset = 0;
+  // With a socket: its receive low-water mark (SO_RCVLOWAT).
   int receive_low_water = 0;
-  // The program runs under a seccomp filter that refuses to tell a
-  // socket's type (getsockopt SO_TYPE fails with EPERM).
-  bool socket_type_denied = false;
-  // The input is written this long after the start (at a terminal: after
-  // the prompt), and then, when `piece` is set, at most `piece` bytes at a
-  // time with `pause` between writes.
-  Millis delay{0};
-  std::size_t piece = 0;
-  Millis pause{0};
+  // With a file or block device: the input is written this far in, after a
+  // hole, and standard input starts there; the file is then made at least
+  // `file_size` bytes long. With a directory: its offset.
+  std::uint64_t file_offset = 0;
+  std::uint64_t file_size = 0;
+
   // Standard output's open file is non-blocking, as a parent may leave it.
   bool out_nonblocking = false;
   // Before the start, a pipe, socket or terminal on standard output is
@@ -118,12 +129,43 @@ struct Setup {
   std::optional<std::size_t> out_room;
   // The test starts reading standard output this long after the start.
   Millis out_delay{0};
+
   // The program's file-size limit (RLIMIT_FSIZE) in bytes and its limit on
   // open descriptors (RLIMIT_NOFILE), set by prlimit(1) for the program
   // alone.
   std::optional<unsigned long long> file_size_limit;
   std::optional<unsigned> open_files_limit;
+  // The program runs with this call on standard input refused, as a
+  // sandbox may refuse it: a name that tests/refuse_call.cpp knows.
+  std::string refused_call;
+
+  // The whole run's deadline, from the start.
+  Millis timeout = kDefaultTimeout;
 };
+
+// Set-ups with standard input, or standard output, of this kind.
+inline Setup from(Stdin in) {
+  Setup setup;
+  setup.in = in;
+  return setup;
+}
+inline Setup into(Stdout out) {
+  Setup setup;
+  setup.out = out;
+  return setup;
+}
+// Standard input and output are one terminal, as at a shell's prompt; the
+// keys are typed once the prompt has appeared.
+Setup atATerminal(Setup setup = {});
+// Standard input's open file is non-blocking, and the input comes 200 ms
+// late.
+Setup lateAndNonBlocking(Setup setup);
+// A terminal in non-canonical mode with this VMIN, typed at `delay`.
+Setup nonCanonical(unsigned char vmin, Millis delay = Millis(0));
+// The program may have no more than `count` open descriptors.
+Setup withOpenFilesLimit(Setup setup, unsigned count);
+// A file or block device whose input starts `offset` bytes in.
+Setup startingAt(Setup setup, std::uint64_t offset);
 
 struct Outcome {
   std::string out;
@@ -137,8 +179,8 @@ struct Outcome {
   // standard output's, where it is non-blocking.
   int stdin_flags = -1;
   int stdout_flags = -1;
-  // Where a file or block device on standard input was left (its offset),
-  // or -1.
+  // Where a file, block device or directory on standard input was left
+  // (its offset), or -1.
   long long stdin_offset = -1;
   // A socket's peek offset after the run: -1 where none is enabled; and its
   // receive low-water mark.
@@ -148,17 +190,20 @@ struct Outcome {
   std::vector<std::string> writes;
 };
 
-// A running program. The destructor kills it if it is still running.
+// Runs the program as `setup` says, with `input` on standard input, and
+// returns everything it did.
+Outcome run(const std::string& input, const Setup& setup = {});
+
+// A running program, for the tests that look at it while it runs. The
+// destructor kills it if it is still running.
 class Child {
  public:
-  explicit Child(const Setup& setup = {});
+  // Starts it as `setup` says, with `input` on standard input: in a scratch
+  // file, typed ahead, or written from now on as the setup says.
+  explicit Child(const Setup& setup, std::string input = "");
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
-
-  // Reads standard output, writing nothing, until `count` bytes have arrived,
-  // the output ends, or the deadline passes. Returns what has arrived so far.
-  const std::string& awaitOutput(std::size_t count, Millis timeout = kDefaultTimeout);
 
   // Writes `bytes` to standard input in one write call: one datagram, an
   // empty one included.
@@ -173,21 +218,24 @@ class Child {
   // rest of a file from its offset, or what a pipe or socket holds.
   std::string nextReaderGets();
 
-  // Writes `input` (forever, repeated, when `endless`), closes standard input,
-  // collects all output and waits for the exit.
-  Outcome finish(const std::string& input, bool endless = false, Millis timeout = kDefaultTimeout);
+  // Writes the rest of the input, closes standard input, collects all
+  // output and waits for the exit, all within the setup's deadline.
+  Outcome finish();
 
  private:
-  bool pump(const std::string* input, bool endless, std::size_t want_out,
-            std::chrono::steady_clock::time_point deadline);
-  int due(pollfd (&fds)[3], bool feeding, std::chrono::steady_clock::time_point deadline) const;
+  bool pump(bool feeding, std::chrono::steady_clock::time_point deadline);
+  int due(pollfd (&fds)[3], bool feeding, std::chrono::steady_clock::time_point deadline);
   void openInput(const Setup& setup, posix_spawn_file_actions_t& actions);
-  void openTerminal(std::optional<unsigned char> vmin);
+  void openTerminal(const Setup& setup);
+  void makeScratchFile(const Setup& setup);
   int openOutput(const Setup& setup, posix_spawn_file_actions_t& actions);
-  void feed(const std::string& input, bool endless);
+  void feed();
   void closeInput();
   void releaseOutput();
 
+  std::string input_;
+  std::string input_after_;
+  std::string scratch_;  // standard input's scratch file, with a file kind
   int pid_ = -1;
   int in_ = -1;         // where the test writes the input
   int child_in_ = -1;   // the child's standard input, kept to read its flags
@@ -197,10 +245,13 @@ class Child {
   std::size_t written_ = 0;
   std::size_t piece_ = 0;
   bool by_line_ = false;
+  bool endless_ = false;
   bool keep_input_open_ = false;  // a terminal: closing it would hang it up
-  bool session_ = false;          // standard output is the input's terminal
+  bool hold_input_ = false;       // Setup::keep_input_open
   bool input_done_ = false;
+  Millis delay_{0};
   Millis pause_{0};
+  std::chrono::steady_clock::time_point deadline_;
   std::chrono::steady_clock::time_point next_write_;
   std::chrono::steady_clock::time_point read_out_at_;
   std::size_t filler_ = 0;  // bytes put into standard output before the start
@@ -210,60 +261,35 @@ class Child {
   Outcome result_;
 };
 
-// A set-up with standard input, or standard output, of this kind.
-inline Setup from(Stdin in) {
-  Setup setup;
-  setup.in = in;
-  return setup;
-}
-inline Setup into(Stdout out) {
-  Setup setup;
-  setup.out = out;
-  return setup;
-}
-
-// A scratch file that holds `contents`; the caller removes it.
-std::string scratchFileHolding(const std::string& contents);
-
-// Feeds `input` through pipes and returns everything the program did.
-Outcome run(const std::string& input, const Setup& setup = {});
-
-// Runs `setup` with a scratch file that holds `contents` on its standard
-// input: opened as `setup.in` says where that is a file or a block device,
-// plainly otherwise.
-Outcome runOnFile(const std::string& contents, Setup setup);
-
-// Runs `setup` with `input` on its standard input, written or in a file as
-// the kind needs.
-Outcome runOn(const std::string& input, const Setup& setup);
+// How the program under test reads a kind of standard input on this
+// machine, as HACKING.md's table of builds says: as the Linux build does, a
+// byte at a time, or not at all (and why not).
+enum class Reads { AsOnLinux, ByteAtATime, NotAtAll };
+struct HowItReads {
+  Reads how;
+  std::string why_not;
+};
+HowItReads readsAs(Stdin kind);
 
 // Why this machine cannot run `setup` as it is meant, or an empty string:
 // the kind of standard input cannot be made here, or the program under test
-// cannot take it as a user's build would (qemu-user, the other POSIX build).
+// does not read it here (readsAs), or cannot start under its limits.
 std::string cannotRun(const Setup& setup);
 
 // Whether the program under test is the build of the platform part that
-// POSIX systems other than Linux compile (QUADRATIC_TEST_OTHER_POSIX names
-// it).
+// POSIX systems other than Linux compile.
 bool otherPosixBuild();
-
-// The command that starts the numerics checker built as the program under
-// test is, through the same launcher.
-std::vector<std::string> checkerCommand();
 
 // Whether the program under test runs under qemu-user.
 bool runsUnderQemu();
 
+// The command that starts the program under test, launcher included, and
+// the numerics checker built as the program under test is.
+std::vector<std::string> programCommand();
+std::vector<std::string> checkerCommand();
+
 // What every run must show, whatever it was given: it ended by itself, with
 // status 0, and wrote nothing to standard error.
 void expectCleanExit(const Outcome& result);
-
-// Runs the program (or `setup.script`) at a terminal, its standard input
-// and output: waits for `prompt` to appear, then `setup.delay`, types
-// `keys`, and returns the whole screen transcript, echo included, once the
-// program has exited. With `setup.nonblocking` the terminal's open file is
-// non-blocking.
-Outcome runInTerminal(const std::string& prompt, const std::string& keys, const Setup& setup = {},
-                      Millis timeout = kDefaultTimeout);
 
 }  // namespace quadratic_test
