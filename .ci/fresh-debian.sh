@@ -8,7 +8,13 @@
 # Both package lines and both commands are read from the README itself. The
 # commands run as an ordinary user on a clone of the commit under test.
 #   .ci/fresh-debian.sh [COMMIT]          (default: HEAD)
+# The mounts live in a mount namespace of the script's own, so that none
+# outlives it in the caller's, not even when the script is killed.
 set -euo pipefail
+if [[ ${1:-} != --in-own-mount-namespace ]]; then
+  exec unshare --mount --propagation private -- "$BASH" "$0" --in-own-mount-namespace "$@"
+fi
+shift
 repo=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$repo" rev-parse "${1:-HEAD}")
 suite=bookworm

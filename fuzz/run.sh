@@ -2,6 +2,8 @@
 # A bounded AFL++ session over the program's standard input, then a replay of
 # every input it kept through the program, checked against the input model.
 #   fuzz/run.sh PROGRAM REPLAY OUT_DIR
+# OUT_DIR is made afresh: one that this script made before is replaced, and
+# any other that is not empty is refused, so that nothing else is lost.
 # QUADRATIC_FUZZ_SECONDS sets the length of the session (default 60).
 # QUADRATIC_FUZZ_JOBS sets how many fuzzers share it (default: the number of
 # cores, at most 8).
@@ -12,8 +14,14 @@ out=$3
 seconds=${QUADRATIC_FUZZ_SECONDS:-60}
 jobs=${QUADRATIC_FUZZ_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$out"
+marker=.made-by-fuzz-run.sh
+if [[ -d $out && ! -e $out/$marker && -n $(ls -A "$out") ]]; then
+  echo "fuzz/run.sh: $out is not a directory this script made; name a new one"
+  exit 2
+fi
+if [[ -e $out/$marker ]]; then rm -rf "$out"; fi
 mkdir -p "$out"
+: >"$out/$marker"
 
 # Quiet, unattended, and free to share the machine with other jobs. Sanitizer
 # reports abort, so that the fuzzer sees them as crashes.

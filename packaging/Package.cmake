@@ -43,12 +43,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage.cmake)
 set(CPACK_QUADRATIC_STRIP "${CMAKE_STRIP}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
-# A static binary needs no shared libraries, and so no other package; a
-# dynamic one asks dpkg which.
+# A static binary needs no shared libraries, and so no other package (CPack
+# says so as it builds one); a dynamic one asks dpkg which.
 if(QUADRATIC_quadratic_STATIC)
   set(CPACK_QUADRATIC_OVERRIDES "${CMAKE_CURRENT_LIST_DIR}/lintian-overrides")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
-  set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/no-dependencies.cmake")
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()

@@ -14,7 +14,7 @@ gzip -dc "$prefix/share/man/man1/quadratic.1.gz" | cmp -s - "$source/man/quadrat
 for doc in copyright changelog.gz; do
   test -f "$prefix/share/doc/quadratic/$doc" || { echo "no share/doc/quadratic/$doc"; exit 1; }
 done
-out=$(printf '1 2 1' | "$prefix/bin/quadratic")
+out=$(printf '1 2 1' | timeout 10 "$prefix/bin/quadratic")
 want='Please enter 3 values (separated by spaces) and hit return: The Descriminant for a,b,c = (1, 2, 1) = 0
 There is only ONE ROOT for a,b,c = (1, 2, 1): x = -1'
 [[ $out == "$want" ]] || { echo "installed program printed: $out"; exit 1; }

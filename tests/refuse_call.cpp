@@ -14,10 +14,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -70,9 +72,10 @@ std::vector<Rule> rulesFor(const Call& call) {
     rule.insert(rule.end(), call.more.begin(), call.more.end());
     rules.push_back(rule);
   }
-  for (const unsigned op : call.i386_socketcalls) {
-    rules.push_back({{kArch, AUDIT_ARCH_I386}, {kNr, kI386Socketcall}, {arg(0), op}});
-  }
+  std::transform(call.i386_socketcalls.begin(), call.i386_socketcalls.end(),
+                 std::back_inserter(rules), [](unsigned op) {
+                   return Rule{{kArch, AUDIT_ARCH_I386}, {kNr, kI386Socketcall}, {arg(0), op}};
+                 });
   return rules;
 }
 
