@@ -3,24 +3,32 @@
 # of the project's C and C++ sources.
 #   lint/run.sh [BUILD_DIR]   (a configured build with compile_commands.json;
 #                              defaults to build/test)
+#   lint/run.sh --format      (formatting only; needs no build)
 # Needs Debian's clang-format, clang-tidy and cppcheck.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/test}
 cd "$root"
-for tool in clang-format clang-tidy cppcheck; do
+tools=(clang-format clang-tidy cppcheck)
+[[ ${1:-} == --format ]] && tools=(clang-format)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "lint/run.sh: $tool not found: install Debian's $tool"; exit 2; }
 done
+cxx=(src/*.cpp tests/*.cpp fuzz/*.cpp bench/*.cpp)
+format() { clang-format --dry-run -Werror "${cxx[@]}" tests/*.hpp fuzz/*.hpp bench/*.c; }
+if [[ ${1:-} == --format ]]; then
+  format && echo "formatting: clean"
+  exit
+fi
+build=${1:-$root/build/test}
 # clang-tidy compiles every file as the build does.
 if [[ ! -f $build/compile_commands.json ]]; then
   echo "lint/run.sh: $build is not a configured test build; first run: cmake --preset test"
   exit 2
 fi
-cxx=(src/*.cpp tests/*.cpp fuzz/*.cpp bench/*.cpp)
 status=0
 
 echo "== clang-format"
-clang-format --dry-run -Werror "${cxx[@]}" tests/*.hpp fuzz/*.hpp bench/*.c || status=1
+format || status=1
 
 # Every compile command of a file is checked, so src/main.cpp is checked as
 # built for Linux and as built for other POSIX systems. Only clang-tidy's

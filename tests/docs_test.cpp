@@ -2,14 +2,19 @@
 // prints: each command shown is run as a user would, in a scratch
 // directory that the commands of one example share, and its output is
 // compared with the shown one, byte for byte. The interactive example is
-// typed into a pseudo-terminal.
+// typed into a pseudo-terminal. The README's install lines do what it says,
+// and HACKING.md names only what exists.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +221,70 @@ TEST(Docs, ReadmeUninstallRemovesWhatTheInstallMade) {
                                                        ".local/share/doc/", ".local/share/man/",
                                                        ".local/share/man/man1/"}));
   std::filesystem::remove_all(dir);
+}
+
+// The contents of every file of the project but `except`, in one string:
+// the build and the repository's own files left out.
+std::string everyFileBut(const std::string& except) {
+  std::string all;
+  auto entry = std::filesystem::recursive_directory_iterator(kSource);
+  for (; entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+    const std::string name = entry->path().filename().string();
+    if (entry->is_directory() && (name == "build" || name == ".git")) {
+      entry.disable_recursion_pending();
+    } else if (entry->is_regular_file() && entry->path() != except) {
+      std::ifstream in(entry->path(), std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      all += '\n';
+    }
+  }
+  return all;
+}
+
+bool isWordCharacter(char ch) {
+  return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
+}
+
+// Whether `word` occurs in `text` as a whole word.
+bool hasWord(const std::string& text, const std::string& word) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool starts = at == 0 || !isWordCharacter(text[at - 1]);
+    const std::size_t end = at + word.size();
+    if (starts && (end == text.size() || !isWordCharacter(text[end]))) return true;
+  }
+  return false;
+}
+
+// What HACKING.md names in backticks must exist, so that the guide cannot
+// drift from the code: a path into the project (one with a '/' that is not
+// a build's, a flag, a pattern or a path of the system's), and each name of
+// an identifier (`Child::openInput` is two), somewhere else in the project.
+TEST(Docs, HackingNamesOnlyWhatExists) {
+  const std::string guide = kSource + "/HACKING.md";
+  const std::string rest = everyFileBut(guide);
+  std::string text;
+  for (const std::string& line : linesOf(guide)) text += line + "\n";
+  const std::regex ticked("`([^`]+)`");
+  const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*");
+  const std::regex path("[A-Za-z0-9_.][A-Za-z0-9_.-]*(/[A-Za-z0-9_.-]+)+");
+  int checked = 0;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), ticked); m != std::sregex_iterator();
+       ++m) {
+    std::istringstream words((*m)[1].str());
+    for (std::string word; words >> word;) {
+      if (std::regex_match(word, path) && word.rfind("build/", 0) != 0) {
+        ++checked;
+        EXPECT_TRUE(std::filesystem::exists(kSource + "/" + word)) << "HACKING.md names " << word;
+      } else if (std::regex_match(word, identifier) && (*m)[1].str() == word) {
+        for (std::size_t from = 0, to = 0; from < word.size(); from = to + 2) {
+          to = std::min(word.find("::", from), word.size());
+          ++checked;
+          EXPECT_TRUE(hasWord(rest, word.substr(from, to - from))) << "HACKING.md names " << word;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 50) << "HACKING.md's names were not found";
 }
 
 }  // namespace

@@ -34,17 +34,19 @@ TEST(Interactive, TerminalShowsTheTypedLineAndTheResults) {
 // typed after it waits in the terminal's queue, and once bash makes the
 // terminal canonical to run the command, the queue is one line. Each run
 // takes its own equation from it, and the shell the line after them. (The
-// shell's own output, escapes and echo included, is left out of the check.)
+// shell's own output, its echo of the lines it reads included, is left out
+// of the check.)
 TEST(Interactive, RunsUnderALineEditingShellTakeOnlyTheirOwnTypedAheadLines) {
   quadratic_test::Setup setup = atATerminal();
   setup.input_after = "ready$ ";
-  setup.script = R"(exec env P="$1" PS1='ready$ ' bash --norc --noprofile -i 2>&1)";
+  setup.script =
+      R"(exec env P="$1" PS1='ready$ ' TERM=dumb INPUTRC=/dev/null bash --norc --noprofile -i 2>&1)";
   const Outcome result = run("\"$P\"; \"$P\"\r1 -3 2\r2 0 -8\recho next\rexit\r", setup);
   expectCleanExit(result);
   const std::string in_order[] = {
       asATerminalShowsIt(kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + kPrompt +
                          twoRoots("2, 0, -8", "64", "2", "-2")),
-      "\rnext\r\n"};
+      "\r\nnext\r\n"};
   std::size_t at = 0;
   for (const std::string& part : in_order) {
     at = result.out.find(part, at);
