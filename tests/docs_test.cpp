@@ -109,12 +109,15 @@ void expectShownOutput(const Example& example) {
   const char* tmp = std::getenv("TMPDIR");
   std::string dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/quadratic-docs-XXXXXX";
   ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-  for (const Step& step : example.steps) {
-    SCOPED_TRACE(step.command);
-    if (step.command == "quadratic") {
-      expectTyped(step);
+  // Up to the first that fails: one deadline, not one per step, for a
+  // program that hangs.
+  for (auto step = example.steps.begin();
+       step != example.steps.end() && !testing::Test::HasFailure(); ++step) {
+    SCOPED_TRACE(step->command);
+    if (step->command == "quadratic") {
+      expectTyped(*step);
     } else {
-      expectPrinted(step, dir);
+      expectPrinted(*step, dir);
     }
   }
   std::filesystem::remove_all(dir);
@@ -125,13 +128,13 @@ const std::string kSource = QUADRATIC_SOURCE_DIR;
 TEST(Docs, ReadmeExamplesShowWhatTheProgramPrints) {
   const std::vector<Example> found = examples(kSource + "/README.md", "```", "```", asIs);
   EXPECT_GE(found.size(), 4U) << "the README's examples were not found";
-  for (const Example& example : found) expectShownOutput(example);
+  for (auto e = found.begin(); e != found.end() && !HasFailure(); ++e) expectShownOutput(*e);
 }
 
 TEST(Docs, ManualPageExamplesShowWhatTheProgramPrints) {
   const std::vector<Example> found = examples(kSource + "/man/quadratic.1", ".EX", ".EE", rendered);
   EXPECT_GE(found.size(), 2U) << "the manual page's examples were not found";
-  for (const Example& example : found) expectShownOutput(example);
+  for (auto e = found.begin(); e != found.end() && !HasFailure(); ++e) expectShownOutput(*e);
 }
 
 // The fenced lines of the README's section `title`.

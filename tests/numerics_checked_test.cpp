@@ -54,7 +54,7 @@ TEST(Numerics, CheckerBuiltAsTheProgramAgreesWithTheHostBitForBit) {
   }
   quadratic_test::Setup setup;
   setup.program = checkerCommand();
-  setup.timeout = Millis(50000);
+  setup.timeout = Millis(40000);
   const Outcome result = run(input, setup);
   expectCleanExit(result);
   std::istringstream lines(result.out);

@@ -20,6 +20,8 @@ void expectTrueToSixDigits(const std::vector<Coefficients>& cases) {
   for (const Coefficients& k : cases) {
     SCOPED_TRACE("input " + show(k));
     const Outcome result = run(show(k) + "\n");
+    // One deadline, not one per triple, for a program that hangs.
+    ASSERT_FALSE(result.timed_out) << "the rest not run";
     expectCleanExit(result);
     EXPECT_EQ(checkTranscript(k, result.out), "");
   }
