@@ -469,7 +469,7 @@ class StandardInput final : public std::streambuf {
         const ssize_t n = kind_ == Kind::TeedPipe ? pipe_copy_.peek(buffer_, kBlock)
                                                   : retry(0, Direction::Read, peekSocket);
         if (n >= 0) return {0, n};
-        kind_ = Kind::Bytes;  // refused: all that was peeked is consumed by now
+        kind_ = Kind::Bytes;  // a plain read tells refused from failed; all peeked is consumed
         return fill();
       }
       case Kind::Messages:

@@ -258,33 +258,60 @@ bool hasWord(const std::string& text, const std::string& word) {
   return false;
 }
 
+// The texts in backticks in the file at `path`.
+std::vector<std::string> tickedIn(const std::string& path) {
+  std::string text;
+  for (const std::string& line : linesOf(path)) text += line + "\n";
+  static const std::regex ticked("`([^`]+)`");
+  std::vector<std::string> found;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), ticked); m != std::sregex_iterator();
+       ++m) {
+    found.push_back((*m)[1].str());
+  }
+  return found;
+}
+
+// The words of `ticked` that are paths into the project: with a '/', and
+// neither a build's, a flag, a pattern nor a path of the system's.
+std::vector<std::string> projectPathsIn(const std::string& ticked) {
+  static const std::regex path("[A-Za-z0-9_.][A-Za-z0-9_.-]*(/[A-Za-z0-9_.-]+)+");
+  std::vector<std::string> paths;
+  std::istringstream words(ticked);
+  for (std::string word; words >> word;) {
+    if (std::regex_match(word, path) && word.rfind("build/", 0) != 0) paths.push_back(word);
+  }
+  return paths;
+}
+
+// The names in `ticked` where it is an identifier: `Child::openInput` is two.
+std::vector<std::string> identifierNamesIn(const std::string& ticked) {
+  static const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*");
+  std::vector<std::string> names;
+  if (!std::regex_match(ticked, identifier)) return names;
+  for (std::size_t begin = 0; begin < ticked.size();) {
+    const std::size_t end = std::min(ticked.find("::", begin), ticked.size());
+    names.push_back(ticked.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return names;
+}
+
 // What HACKING.md names in backticks must exist, so that the guide cannot
-// drift from the code: a path into the project (one with a '/' that is not
-// a build's, a flag, a pattern or a path of the system's), and each name of
-// an identifier (`Child::openInput` is two), somewhere else in the project.
+// drift from the code: each path into the project, and each name of an
+// identifier, somewhere else in the project.
 TEST(Docs, HackingNamesOnlyWhatExists) {
   const std::string guide = kSource + "/HACKING.md";
   const std::string rest = everyFileBut(guide);
-  std::string text;
-  for (const std::string& line : linesOf(guide)) text += line + "\n";
-  const std::regex ticked("`([^`]+)`");
-  const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*");
-  const std::regex path("[A-Za-z0-9_.][A-Za-z0-9_.-]*(/[A-Za-z0-9_.-]+)+");
   int checked = 0;
-  for (auto m = std::sregex_iterator(text.begin(), text.end(), ticked); m != std::sregex_iterator();
-       ++m) {
-    std::istringstream words((*m)[1].str());
-    for (std::string word; words >> word;) {
-      if (std::regex_match(word, path) && word.rfind("build/", 0) != 0) {
-        ++checked;
-        EXPECT_TRUE(std::filesystem::exists(kSource + "/" + word)) << "HACKING.md names " << word;
-      } else if (std::regex_match(word, identifier) && (*m)[1].str() == word) {
-        for (std::size_t from = 0, to = 0; from < word.size(); from = to + 2) {
-          to = std::min(word.find("::", from), word.size());
-          ++checked;
-          EXPECT_TRUE(hasWord(rest, word.substr(from, to - from))) << "HACKING.md names " << word;
-        }
-      }
+  for (const std::string& ticked : tickedIn(guide)) {
+    for (const std::string& path : projectPathsIn(ticked)) {
+      ++checked;
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(kSource) / path))
+          << "HACKING.md names " << path;
+    }
+    for (const std::string& name : identifierNamesIn(ticked)) {
+      ++checked;
+      EXPECT_TRUE(hasWord(rest, name)) << "HACKING.md names " << name;
     }
   }
   EXPECT_GT(checked, 50) << "HACKING.md's names were not found";
