@@ -66,9 +66,10 @@ void setNonblocking(int fd, bool on) {
   }
 }
 
-// Opens a named pipe in a scratch directory, both ends, and removes its name.
-// Returns the read end; `writer` gets the write end.
-int openFifo(int& writer) {
+// Opens a named pipe in a scratch directory and removes its name. Returns
+// the read end; `writer`, where given, gets the write end, and where not,
+// no writer has ever opened it.
+int openFifo(int* writer) {
   std::string dir = scratchDir() + "/quadratic-fifo-XXXXXX";
   if (::mkdtemp(dir.data()) == nullptr) fail("mkdtemp " + dir);
   const std::string path = dir + "/stdin";
@@ -76,25 +77,10 @@ int openFifo(int& writer) {
   // Non-blocking, the read end opens without a writer, and then the write
   // end opens at once.
   const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  writer = reader < 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (writer != nullptr) *writer = reader < 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   ::unlink(path.c_str());
   ::rmdir(dir.c_str());
-  if (reader < 0 || writer < 0) fail("open " + path);
-  setNonblocking(reader, false);
-  return reader;
-}
-
-// Opens a named pipe that no writer has opened yet: its read end alone,
-// blocking again once it is open.
-int openFifoWithoutWriter() {
-  std::string dir = scratchDir() + "/quadratic-fifo-XXXXXX";
-  if (::mkdtemp(dir.data()) == nullptr) fail("mkdtemp " + dir);
-  const std::string path = dir + "/stdin";
-  if (::mkfifo(path.c_str(), 0600) != 0) fail("mkfifo " + path);
-  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ::unlink(path.c_str());
-  ::rmdir(dir.c_str());
-  if (reader < 0) fail("open " + path);
+  if (reader < 0 || (writer != nullptr && *writer < 0)) fail("open " + path);
   setNonblocking(reader, false);
   return reader;
 }
@@ -435,10 +421,10 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
       break;
     case Stdin::NamedPipe:
-      child_in_ = openFifo(in_);
+      child_in_ = openFifo(&in_);
       break;
     case Stdin::NamedPipeThatNeverHadAWriter:
-      child_in_ = openFifoWithoutWriter();
+      child_in_ = openFifo(nullptr);
       break;
     case Stdin::Socket:
     case Stdin::SocketWithPeekOffset:
