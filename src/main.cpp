@@ -156,6 +156,7 @@ int main() {
 // one place.
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -168,6 +169,7 @@ int main() {
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <streambuf>
 
 namespace platform {
@@ -176,22 +178,30 @@ namespace {
 enum class Direction { Read, Write };
 
 // Waits until descriptor `fd` may be ready to read or to write, for at most
-// `limit` (null: for as long as it takes); true if it is. select, not poll:
-// poll refuses to wait at all where RLIMIT_NOFILE is 0 (EINVAL), and select
-// takes descriptors 0 and 1 under any limit.
+// `limit` (null: for as long as it takes); true if it may be. select, not
+// poll: poll refuses to wait at all where RLIMIT_NOFILE is 0 (EINVAL), and
+// select takes descriptors 0 and 1 under any limit. Where a sandbox refuses
+// select, a wait is a sleep of 10 ms, and then the count of queued bytes
+// (FIONREAD) tells, or where there is none to be had, it may be ready.
 bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(fd, &set);
   const bool reading = direction == Direction::Read;
-  return ::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, limit) > 0;
+  const int ready =
+      ::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, limit);
+  if (ready >= 0 || errno == EINTR) return ready > 0;
+  const bool waits = limit == nullptr || limit->tv_sec != 0 || limit->tv_usec != 0;
+  const timespec tick{0, 10000000};
+  if (waits) (void)::nanosleep(&tick, nullptr);
+  int queued = 0;
+  return reading && ::ioctl(fd, FIONREAD, &queued) == 0 ? queued > 0 : waits;
 }
 
 // Makes a call on descriptor `fd` again while it is interrupted, or while a
-// non-blocking `fd` is not ready yet. Its flags belong to the parent's open
-// file too, so they are left alone and the program waits instead: at most
-// 100 ms at a time, since on a non-canonical terminal select waits for VMIN
-// characters where a read takes fewer.
+// non-blocking `fd` is not ready: its flags are the parent's open file's
+// too, so they are left alone, and the run waits instead, 100 ms at most,
+// since select on a non-canonical terminal waits for VMIN characters.
 template <class Call>
 ssize_t retry(int fd, Direction direction, Call call) {
   for (;;) {
@@ -273,26 +283,30 @@ class PipeCopy {
     if (::pipe2(ends_, O_CLOEXEC) != 0) return false;
     // What is peeked stays in the pipe until extraction is past it. Peek at
     // most half of what the pipe holds, so that the writer can fill the
-    // other half meanwhile: a full pipe would make them take turns.
-    const int capacity = ::fcntl(0, F_GETPIPE_SZ);
-    if (capacity > 1) peek_limit_ = std::min(peek_limit_, static_cast<std::size_t>(capacity) / 2);
+    // other half meanwhile, but a page at least, so that a packet-mode
+    // pipe's first packet, which is at most a page, is peeked whole.
+    const long limit = std::max(long{::fcntl(0, F_GETPIPE_SZ)} / 2, ::sysconf(_SC_PAGESIZE));
+    if (limit > 0) peek_limit_ = std::min(peek_limit_, static_cast<std::size_t>(limit));
     return true;
   }
 
   // Copies into `into` what standard input holds next, up to `size` bytes,
   // and leaves it there. Returns the count, 0 at the end, or -1.
   ssize_t peek(char* into, std::size_t size) {
-    const ssize_t n = retry(0, Direction::Read, [this, size] {
-      return ::tee(0, ends_[1], std::min(size, peek_limit_), 0);
-    });
+    const std::size_t limit = std::min(size, peek_limit_);
+    const ssize_t n =
+        retry(0, Direction::Read, [this, limit] { return ::tee(0, ends_[1], limit, 0); });
     // The copy was empty, so it holds just these bytes. A packet-mode pipe
-    // gives them a packet per read.
+    // gives them a packet per read, and where the peek stopped at its limit
+    // the last may be cut short: it is left out, to be peeked again whole.
+    ssize_t last = 0;  // where the last read's bytes begin
     for (ssize_t got = 0; got < n;) {
       const ssize_t r = ::read(ends_[0], into + got, static_cast<std::size_t>(n - got));
       if (r <= 0) return -1;
+      last = got;
       got += r;
     }
-    return n;
+    return last > 0 && static_cast<std::size_t>(n) == limit ? last : n;
   }
 
  private:
@@ -305,10 +319,14 @@ class PipeCopy {
 class PeekOffset {
  public:
   // Makes peeks start at the first unread byte, keeping the parent's offset;
-  // false if that failed. One that cannot be read is none (MPTCP's).
+  // false if that failed, or if the offset is unknown: a socket that has
+  // none says "not supported" (MPTCP), but a sandbox may refuse the question.
   bool startAtFirstUnreadByte() {
     socklen_t size = sizeof parent_offset_;
-    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &parent_offset_, &size) != 0) parent_offset_ = -1;
+    if (::getsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &parent_offset_, &size) != 0) {
+      parent_offset_ = -1;
+      return errno == EOPNOTSUPP || errno == ENOPROTOOPT;
+    }
     if (parent_offset_ < 0) return true;  // not enabled
     const int first = 0;
     return ::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) == 0;
@@ -363,14 +381,15 @@ class LowWaterMark {
 // survives for the next reader; everything else is read a byte at a time,
 // as is a pipe or socket whose peek a sandbox refuses.
 enum class Kind {
-  Blocks,         // a regular file or block device: read ahead, offset put back
-  TeedPipe,       // a pipe (Linux): peeked with tee, then what was consumed read;
-                  // a packet-mode pipe drops the rest of a packet read in part
-  PeekedStream,   // a stream socket: peeked, then what was consumed read
-  Messages,       // a datagram or seqpacket socket: a read gives a message
-  TerminalLines,  // a canonical terminal: a byte per read; the last value's line goes too
-  TerminalBytes,  // a non-canonical one: a byte per read; an empty read waits once (VMIN 0)
-  Bytes,          // anything else, a byte per read
+  Blocks,        // a regular file or block device: read ahead, offset put back
+  TeedPipe,      // a pipe (Linux): peeked with tee, then what was consumed read;
+                 // a packet-mode pipe drops the rest of a packet read in part
+  PeekedStream,  // a stream socket: peeked, then what was consumed read
+  Messages,      // a datagram or seqpacket socket: a read gives a message
+  Terminal,      // a byte per read, and what its mode is when it decides something
+  SocketBytes,   // a socket of unknown type or mark: a byte per recv that never waits
+                 // for the mark, which holds a blocking read until it is met
+  Bytes,         // anything else, a byte per read
 };
 
 // Standard input for std::cin. It reads ahead where the kind of input lets
@@ -392,7 +411,7 @@ class StandardInput final : public std::streambuf {
       consumePeeked(gptr() - eback());
     } else if (kind_ == Kind::Blocks) {
       (void)::lseek(0, file_offset_ - (egptr() - gptr()), SEEK_SET);
-    } else if (kind_ == Kind::TerminalLines) {
+    } else if (kind_ == Kind::Terminal) {
       takeTheRestOfTheLine();
     }
     peek_offset_.leaveAsTheReadsWould(consumed_);
@@ -434,21 +453,17 @@ class StandardInput final : public std::streambuf {
       case S_IFSOCK: {
         int type = 0;
         socklen_t size = sizeof type;
-        // A security policy may refuse to tell the type; qemu-user does not
-        // pass SO_PEEK_OFF on.
-        if (::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return Kind::Bytes;
+        // A security policy may refuse to tell the type or the mark;
+        // qemu-user does not pass SO_PEEK_OFF on.
+        if (::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return Kind::SocketBytes;
         if (type != SOCK_STREAM) return Kind::Messages;
-        if (!low_water_mark_.lowerToOne() || !peek_offset_.startAtFirstUnreadByte())
-          return Kind::Bytes;
-        return Kind::PeekedStream;
+        if (!low_water_mark_.lowerToOne()) return Kind::SocketBytes;
+        return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
       }
-      case S_IFCHR: {
-        // On a pty master tcgetattr tells the slave's mode, but a read there
-        // gives whatever was written, as in non-canonical mode.
-        termios mode{};
-        if (::tcgetattr(0, &mode) != 0 || ::ptsname(0) != nullptr) return Kind::Bytes;
-        return (mode.c_lflag & ICANON) != 0 ? Kind::TerminalLines : Kind::TerminalBytes;
-      }
+      case S_IFCHR:
+        // A pty master tells the slave's mode, but a read there gives
+        // whatever was written, as in non-canonical mode.
+        return ::isatty(0) != 0 && ::ptsname(0) == nullptr ? Kind::Terminal : Kind::Bytes;
       default:
         return Kind::Bytes;
     }
@@ -474,11 +489,14 @@ class StandardInput final : public std::streambuf {
       }
       case Kind::Messages:
         return {0, readForGood(kBlock)};
-      case Kind::TerminalBytes:  // an empty read waits once; still nothing is the end
-        if (const ssize_t n = readForGood(1); n != 0) return {0, n};
-        (void)waitUntilReady(0, Direction::Read, nullptr);
+      case Kind::Terminal: {  // an empty read is the end, but VMIN 0 gives one until typed
+        const ssize_t n = readForGood(1);
+        termios mode{};
+        if (n != 0 || ::tcgetattr(0, &mode) != 0 || (mode.c_lflag & ICANON) != 0) return {0, n};
+        while (!waitUntilReady(0, Direction::Read, nullptr)) {}  // then nothing is the end
         return {0, readForGood(1)};
-      case Kind::TerminalLines:
+      }
+      case Kind::SocketBytes:
       case Kind::Bytes:
         return {0, readForGood(1)};
     }
@@ -505,22 +523,30 @@ class StandardInput final : public std::streambuf {
     return {start + skip, start + n};
   }
 
-  // The rest of a canonical terminal's line goes with the run, through its
-  // break ('\r' where typed ahead while a line-editing shell had ICRNL off),
-  // so that nothing typed on it is left for a shell to run; but only what is
+  // Where the terminal is canonical now, the rest of its line goes with the
+  // run, so that nothing typed on it is left for a shell to run: through
+  // its break, which is '\n', the terminal's own VEOL or VEOL2, or '\r' where
+  // typed ahead while a line-editing shell had ICRNL off. But only what is
   // there already, as a line ended by Ctrl-D has no break.
   void takeTheRestOfTheLine() {
-    if (gptr() == egptr()) return;  // the input ended
+    termios mode{};
+    if (gptr() == egptr() || ::tcgetattr(0, &mode) != 0 || (mode.c_lflag & ICANON) == 0) return;
+    const auto ends = [&mode](char ch) {
+      const auto is = [ch](cc_t c) { return c != _POSIX_VDISABLE && c == static_cast<cc_t>(ch); };
+      return ch == '\n' || ch == '\r' || is(mode.c_cc[VEOL]) || is(mode.c_cc[VEOL2]);
+    };
     timeval now{0, 0};
-    for (char last = *gptr(); last != '\n' && last != '\r'; last = buffer_[0]) {
+    for (char last = *gptr(); !ends(last); last = buffer_[0]) {
       if (!waitUntilReady(0, Direction::Read, &now) || readForGood(1) <= 0) return;
     }
   }
 
   // Reads up to `count` bytes into the buffer, taking them for good.
   ssize_t readForGood(std::size_t count) {
-    const ssize_t n =
-        retry(0, Direction::Read, [this, count] { return ::read(0, buffer_, count); });
+    const ssize_t n = retry(0, Direction::Read, [this, count] {
+      return kind_ == Kind::SocketBytes ? ::recv(0, buffer_, count, MSG_DONTWAIT)
+                                        : ::read(0, buffer_, count);
+    });
     if (n > 0) consumed_ += n;
     return n;
   }
@@ -553,15 +579,9 @@ class StandardInput final : public std::streambuf {
   std::streambuf* previous_ = nullptr;
 };
 
-StandardInput& standardInput() {
-  static StandardInput input;
-  return input;
-}
-
-StandardOutput& standardOutput() {
-  static StandardOutput output;
-  return output;
-}
+// A stream buffer's construction copies the global locale, which cannot throw.
+StandardInput standard_input;    // NOLINT(cert-err58-cpp)
+StandardOutput standard_output;  // NOLINT(cert-err58-cpp)
 
 }  // namespace
 
@@ -570,15 +590,15 @@ void takeOverStandardStreams() {
   // the run goes on to exit 0 instead of being ended by the signal.
   (void)std::signal(SIGPIPE, SIG_IGN);
   (void)std::signal(SIGXFSZ, SIG_IGN);
-  standardOutput().takeOver();
-  standardInput().takeOver();
+  standard_output.takeOver();
+  standard_input.takeOver();
 }
 
-void handBackStandardInput() { standardInput().handBack(); }
+void handBackStandardInput() { standard_input.handBack(); }
 
 // The buffers are statics that are destroyed before the standard streams
 // flush for the last time at exit, so the streams get their own back first.
-void restoreStandardStreams() { standardOutput().flushAndRestore(); }
+void restoreStandardStreams() { standard_output.flushAndRestore(); }
 
 }  // namespace platform
 #else
