@@ -55,8 +55,15 @@ Setup openForWritingOnly() {
   return setup;
 }
 
+// At a terminal, a Ctrl-D at the start of a line ends the input.
+std::string ctrlDBeforeTheThirdValue() {
+  return "1 2\n\x04"
+         "3\n";
+}
+
 const std::string kInitial = twoRoots("2, 3, -4", "41", "0.850781", "-2.35078");
 const std::string kPlain = twoRoots("1, -3, 2", "1", "2", "1");
+const std::string kThirdValueUnread = twoRoots("1, 2, -4", "20", "1.23607", "-3.23607");
 
 class Faults : public testing::TestWithParam<Fault> {};
 
@@ -84,6 +91,22 @@ const Fault kFaults[] = {
      withOpenFilesLimit(from(Stdin::NamedPipeThatNeverHadAWriter), 3), nothing, kInitial},
     {"NonCanonicalTerminalOpenForWritingOnly", openForWritingOnly(), nothing, kInitial},
     {"NonCanonicalTerminalVmin0HungUpBeforeTyping", nonCanonical(0), nothing, kInitial},
+    // A Ctrl-D at the start of a line ends the input, also where the
+    // terminal was non-canonical when the run started: one is enough.
+    {"CtrlDAtTheStartOfALine", from(Stdin::Terminal), ctrlDBeforeTheThirdValue, kThirdValueUnread},
+    {"CtrlDAtTheStartOfALineOnceTheTerminalIsCanonical", madeCanonicalOnceStarted(),
+     ctrlDBeforeTheThirdValue, kThirdValueUnread},
+    // Calls that a sandbox refuses. A terminal whose mode cannot be read is
+    // no terminal: its first empty read is the end. An O_DIRECT file whose
+    // offset cannot be read or moved cannot be read, and gives nothing from
+    // elsewhere in it. A pipe that another reader drained between the peek
+    // and the read (a read that gives nothing) is not waited on for ever.
+    {"TerminalWhoseModeCannotBeRead", refusing("tcgetattr", from(Stdin::Terminal)),
+     ctrlDBeforeTheThirdValue, kThirdValueUnread},
+    {"DirectIoFileAtAnUnalignedOffsetThatCannotSeek",
+     refusing("lseek", startingAt(from(Stdin::DirectIoFile), 4100)), plain, kInitial},
+    {"PipeDrainedBetweenThePeekAndTheRead", refusing("read-returns-0", from(Stdin::Pipe)), plain,
+     kPlain},
     {"EndlessProducerStopsAfterThreeValues", endless(), ones, noRoots("1, 1, 1", "-3")},
     {"HelpArgumentIgnored", withArgs({"--help"}), plain, kPlain},
     {"VersionArgumentIgnored", withArgs({"-v"}), plain, kPlain},

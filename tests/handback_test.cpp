@@ -32,12 +32,6 @@ Setup slowly(Setup setup, std::size_t piece) {
   return setup;
 }
 
-// The program runs with `call` on standard input refused, as in a sandbox.
-Setup refusing(const char* call, Setup setup) {
-  setup.refused_call = call;
-  return setup;
-}
-
 bool byteAtATime(Stdin kind) { return readsAs(kind).how == Reads::ByteAtATime; }
 
 // What runs printed, and what the next reader of their standard input got.
@@ -144,22 +138,17 @@ std::vector<Leftover> leftoversWithATail() {
   return rows;
 }
 
-// The kinds that hand back everything after the consumed bytes, the streams
-// among them, the files, and the block devices.
-const Stdin kEveryKind[] = {Stdin::File,
-                            Stdin::DirectIoFile,
-                            Stdin::Pipe,
-                            Stdin::NamedPipe,
-                            Stdin::Socket,
-                            Stdin::SocketWithPeekOffset,
-                            Stdin::TcpWithPeekOffset,
-                            Stdin::MptcpSocket};
-const Stdin kStreams[] = {Stdin::Pipe,
-                          Stdin::NamedPipe,
-                          Stdin::Socket,
-                          Stdin::SocketWithPeekOffset,
-                          Stdin::TcpWithPeekOffset,
-                          Stdin::MptcpSocket};
+// The kinds that hand back everything after the consumed bytes: the files
+// and the streams; the streams alone, for input that trickles in; and
+// below, the files alone, and the block devices, which end only at a
+// sector boundary.
+const Stdin kEveryKind[] = {
+    Stdin::File,       Stdin::DirectIoFile,         Stdin::Pipe, Stdin::NamedPipe,
+    Stdin::Socket,     Stdin::SocketWithPeekOffset, Stdin::Tcp,  Stdin::TcpWithPeekOffset,
+    Stdin::MptcpSocket};
+const Stdin kStreams[] = {
+    Stdin::Pipe, Stdin::NamedPipe,         Stdin::Socket,     Stdin::SocketWithPeekOffset,
+    Stdin::Tcp,  Stdin::TcpWithPeekOffset, Stdin::MptcpSocket};
 const Stdin kFiles[] = {Stdin::File, Stdin::DirectIoFile};
 const Stdin kBlockDevices[] = {Stdin::BlockDevice, Stdin::DirectIoBlockDevice};
 
@@ -235,15 +224,19 @@ INSTANTIATE_TEST_SUITE_P(HandBackFromAnUnalignedOffset, Leaves,
 // the character that ended it (read a byte at a time), or what follows the
 // line or message that held it.
 enum class Rest { AfterLastValue, AfterStoppingCharacter, AfterItsLine };
-enum class Layout { LinePerEquation, LinePerValue, TextAfterTheValues };
 
+// An equation's line is its values, with a value per line where
+// `value_per_line` is set, then `after`, then `line_end`; `lead` comes before
+// the first one.
 struct Runs {
   const char* name;
   Setup setup;
   int runs;  // 2 or 4
   Rest rest = Rest::AfterLastValue;
-  Layout layout = Layout::LinePerEquation;
+  std::string after{};
   std::string line_end = "\n";
+  std::string lead{};
+  bool value_per_line = false;
 };
 
 void PrintTo(const Runs& r, std::ostream* os) { *os << r.name; }
@@ -303,6 +296,37 @@ Setup fewerBytesThanVmin() {
   return setup;
 }
 
+// A canonical terminal that also ends a line at `veol` and `veol2`.
+Setup withLineEnds(char veol, char veol2) {
+  Setup setup = from(Stdin::Terminal);
+  setup.veol = veol;
+  setup.veol2 = veol2;
+  return setup;
+}
+
+Setup ofCapacity(Setup setup, int bytes) {
+  setup.pipe_capacity = bytes;
+  return setup;
+}
+
+// Non-blocking, and the input comes a second late: long enough that a run
+// that spins, rather than waits, shows in its CPU time.
+constexpr Millis kSecond{1000};
+Setup aSecondLate(Setup setup) {
+  setup.nonblocking = true;
+  setup.delay = kSecond;
+  return setup;
+}
+
+const std::string kTextAfter = " rm -rf x";
+// Packets of 4000 bytes, eight of them, then 1000 bytes of the ninth: a
+// peek of 32 KiB, half a default pipe, ends 768 bytes into the ninth.
+const std::string kEightPacketsAndThen1000Bytes = [] {
+  std::string lead;
+  for (int i = 0; i < 8; ++i) lead += std::string(3999, ' ') + "\n";
+  return lead;
+}() + std::string(1000, ' ');
+
 // The rows that are not the product below: block devices, offsets, limits,
 // refusals, packets, datagrams, terminals.
 const Runs kRuns[] = {
@@ -322,8 +346,8 @@ const Runs kRuns[] = {
      withOpenFilesLimit(nonCanonical(0, Millis(300)), 0), 2, Rest::AfterStoppingCharacter},
     // What reading ahead needs cannot be had, so a byte at a time: no
     // descriptor to spare for tee's copy, a socket type that a security
-    // policy will not tell, a peek that a sandbox refuses. Files need no
-    // call but read.
+    // policy will not tell, a peek or a peek offset that a sandbox refuses.
+    // Files need no call but read.
     {"PipeWithNoDescriptorToSpare", withOpenFilesLimit(from(Stdin::Pipe), 3), 2,
      Rest::AfterStoppingCharacter},
     {"SocketWhoseTypeCannotBeRead", refusing("socket-type", from(Stdin::Socket)), 2,
@@ -334,48 +358,124 @@ const Runs kRuns[] = {
     {"FileWhosePreadIsRefused", refusing("pread", from(Stdin::File)), 2},
     {"DirectIoFileFromAnUnalignedOffsetWhosePreadIsRefused",
      refusing("pread", startingAt(from(Stdin::DirectIoFile), 4100)), 2},
+    // A sandbox that refuses select: the rest of a terminal's line is still
+    // there to take, and late input is waited for, not spun on.
+    {"TerminalWithTextAfterTheValuesWhoseSelectIsRefused",
+     refusing("select", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
+    {"PipeASecondLateWhoseSelectIsRefused", refusing("select", aSecondLate(from(Stdin::Pipe))), 2},
     // A peek would wait for the low-water mark; read with a mark of 1, and
     // the parent's put back. A mark that the run did not lower stays too.
+    // Where it cannot be read or lowered, or the socket's type is unknown,
+    // a byte per read that does not wait for the mark.
     {"TcpWithARaisedLowWaterMark", withRaisedLowWaterMark(from(Stdin::Tcp)), 2},
+    {"TcpWithARaisedLowWaterMarkThatCannotBeRead",
+     refusing("get-low-water-mark", withRaisedLowWaterMark(from(Stdin::Tcp))), 2,
+     Rest::AfterStoppingCharacter},
+    {"TcpWithARaisedLowWaterMarkThatCannotBeLowered",
+     refusing("set-low-water-mark", withRaisedLowWaterMark(from(Stdin::Tcp))), 2,
+     Rest::AfterStoppingCharacter},
+    {"TcpWithARaisedLowWaterMarkWhoseTypeCannotBeRead",
+     refusing("socket-type", withRaisedLowWaterMark(from(Stdin::Tcp))), 2,
+     Rest::AfterStoppingCharacter},
+    {"TcpWhoseMarkOf1CannotBeSetAndNeedsNoSetting",
+     refusing("set-low-water-mark", from(Stdin::Tcp)), 2},
     {"DatagramSocketWithARaisedLowWaterMark",
      withLowWaterMark(byLine(from(Stdin::DatagramSocket)), 64), 2, Rest::AfterItsLine},
-    // A read gives a whole packet or datagram.
+    // A read gives a whole packet or datagram, text after the values and
+    // all. A peek of a packet-mode pipe cuts no packet that is read: its
+    // first packet is whole, and a last one that it cut is peeked again.
     {"PacketPipeOneLinePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine},
-    {"PacketPipeOneValuePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine,
-     Layout::LinePerValue},
+    {"PacketPipeOneValuePerPacket", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine, "",
+     "\n", "", true},
+    {"PacketPipeWithTextAfterTheValues", byLine(from(Stdin::PacketPipe)), 2, Rest::AfterItsLine,
+     kTextAfter},
+    {"PacketPipeOfOnePageWithAPacketPastHalfOfIt",
+     ofCapacity(byLine(from(Stdin::PacketPipe)), 4096), 2, Rest::AfterItsLine, "", "\n",
+     std::string(2100, ' ')},
+    {"PacketPipeWhosePeekEndsInsideThePacketWithTheValues", byLine(from(Stdin::PacketPipe)), 2,
+     Rest::AfterItsLine, "", "\n", kEightPacketsAndThen1000Bytes},
     {"DatagramSocketOneLinePerDatagram", byLine(from(Stdin::DatagramSocket)), 2,
      Rest::AfterItsLine},
+    {"DatagramSocketWithTextAfterTheValues", byLine(from(Stdin::DatagramSocket)), 2,
+     Rest::AfterItsLine, kTextAfter},
+    {"SeqpacketSocketWithTextAfterTheValues", byLine(from(Stdin::SeqpacketSocket)), 2,
+     Rest::AfterItsLine, kTextAfter},
     // A canonical terminal's line goes with the run that read its last
     // value, and not a byte more: typed line by line, or typed ahead under
     // a line-editing shell, which hands the whole queue over as one line,
-    // with '\r' where ICRNL was off. In non-canonical mode, and on a pty
-    // master, a read gives whatever was typed, so a byte at a time.
+    // with '\r' where ICRNL was off. Whatever stopped the last value, the
+    // line ends only at its break: the terminal's own VEOL or VEOL2 too,
+    // but not a NUL where they are disabled. Whether the terminal is
+    // canonical is what it is when the run reads, not when it started.
     {"TerminalTypedAhead", from(Stdin::Terminal), 4, Rest::AfterItsLine},
-    {"TerminalWithTextAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
-     Layout::TextAfterTheValues},
+    {"TerminalWithTextAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine, kTextAfter},
+    {"TerminalWithATabAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
+     "\t" + kTextAfter},
+    {"TerminalWithAFormFeedAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
+     "\f" + kTextAfter},
+    {"TerminalWithATwoByteLetterAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
+     "\xC3\xA9" + kTextAfter},
+    {"TerminalWithANulAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
+     std::string(1, '\0') + kTextAfter},
+    {"TerminalWithItsOwnLineEnd", withLineEnds(';', 0), 2, Rest::AfterItsLine, " 9", ";"},
+    {"TerminalWithItsOwnSecondLineEnd", withLineEnds(0, '|'), 2, Rest::AfterItsLine, " 9", "|"},
+    {"TerminalMadeCanonicalOnceTheRunHasStarted", madeCanonicalOnceStarted(), 2, Rest::AfterItsLine,
+     " 9 9"},
     {"TerminalTypedAheadUnderALineEditor", typedAhead(from(Stdin::Terminal)), 4, Rest::AfterItsLine,
-     Layout::TextAfterTheValues, "\r"},
+     kTextAfter, "\r"},
     {"TerminalTypedAheadUnderALineEditorWithLineFeeds", typedAhead(from(Stdin::Terminal)), 2,
      Rest::AfterItsLine},
+    // A line ended by Ctrl-D has no break, and a second one ends the run's
+    // input (a byte read passes over the first): the line goes with the
+    // run, and the next reader gets all that follows.
+    {"TerminalLineEndedByTwoCtrlDs", from(Stdin::Terminal), 2, Rest::AfterItsLine, "\x04\x04"},
+    {"TerminalLineWithTextAfterTheValuesEndedByTwoCtrlDs", from(Stdin::Terminal), 2,
+     Rest::AfterItsLine, " junk\x04\x04"},
+    // In non-canonical mode, and on a pty master, a read gives whatever was
+    // typed, so a byte at a time, and nothing after the value's stopping
+    // character goes with the run.
     {"NonCanonicalTerminalTypedAhead", nonCanonical(1), 2, Rest::AfterStoppingCharacter},
+    {"NonCanonicalTerminalWithBlanksAfterTheValues", nonCanonical(1), 2,
+     Rest::AfterStoppingCharacter, "  "},
     {"NonCanonicalTerminalVmin5TypedAhead", nonCanonical(5), 2, Rest::AfterStoppingCharacter},
     {"NonBlockingTerminalVmin5GivenFewerBytesThanVmin", fewerBytesThanVmin(), 2,
      Rest::AfterStoppingCharacter},
     {"NonCanonicalTerminalVmin0TypedLate", nonCanonical(0, Millis(300)), 2,
      Rest::AfterStoppingCharacter},
-    {"PtyMasterWithTheSlaveCanonical", from(Stdin::PtyMaster), 4, Rest::AfterStoppingCharacter},
+    {"NonCanonicalTerminalVmin0TypedLateWhoseSelectIsRefused",
+     refusing("select", nonCanonical(0, Millis(300))), 2, Rest::AfterStoppingCharacter},
+    {"PtyMasterWithTheSlaveCanonicalAndBlanksAfterTheValues", from(Stdin::PtyMaster), 4,
+     Rest::AfterStoppingCharacter, "  "},
 };
 
 // The input for `r`'s runs, then the marker for the next reader.
 std::string inputFor(const Runs& r) {
-  std::string input;
+  std::string input = r.lead;
   for (int i = 0; i < r.runs; ++i) {
     std::string line = kEquations[i].line;
-    if (r.layout == Layout::LinePerValue) std::replace(line.begin(), line.end(), ' ', '\n');
-    if (r.layout == Layout::TextAfterTheValues) line += " rm -rf x";
-    input += line + r.line_end;
+    if (r.value_per_line) std::replace(line.begin(), line.end(), ' ', '\n');
+    input += line + r.after + r.line_end;
   }
   return input + "#" + r.line_end;
+}
+
+// What the next reader gets after the last run: what follows its last
+// value, or the character that stopped it, or its line, which a terminal's
+// Ctrl-D in `after` ends too.
+std::string leftFor(const Runs& r) {
+  std::string marker = "#" + r.line_end;
+  const std::string rest = r.after + r.line_end;
+  const std::size_t ctrl_d = rest.rfind('\x04');
+  switch (r.rest == Rest::AfterLastValue && byteAtATime(r.setup.in) ? Rest::AfterStoppingCharacter
+                                                                    : r.rest) {
+    case Rest::AfterLastValue:
+      return rest + marker;
+    case Rest::AfterStoppingCharacter:
+      return rest.substr(1) + marker;
+    case Rest::AfterItsLine:
+      return (ctrl_d == std::string::npos ? "" : rest.substr(ctrl_d + 1)) + marker;
+  }
+  return marker;
 }
 
 std::string dialoguesFor(const Runs& r) {
@@ -400,13 +500,17 @@ void expectSettingsPutBack(const Setup& setup, const Outcome& result) {
 // what the next reader got, and what the parent set.
 void expectEachRunTakesItsOwnEquation(const Runs& r) {
   if (const std::string why = cannotRun(r.setup); !why.empty()) GTEST_SKIP() << why;
-  const bool line_goes = r.rest != Rest::AfterLastValue || byteAtATime(r.setup.in);
-  const std::string left = (line_goes ? "" : r.line_end) + "#" + r.line_end;
+  const std::string left = leftFor(r);
   const Handed handed = runsThenANextReader(inputFor(r), r.setup, r.runs, left.size());
   expectCleanExit(handed.result);
   EXPECT_EQ(handed.printed, dialoguesFor(r));
   EXPECT_EQ(handed.next, left) << "the next reader got the wrong bytes";
   expectSettingsPutBack(r.setup, handed.result);
+  // Input a second late is waited for: a run that spun would use about
+  // that much CPU time.
+  if (r.setup.delay >= kSecond) {
+    EXPECT_LT(handed.result.cpu.count(), r.setup.delay.count() / 2) << "the runs spun";
+  }
 }
 
 class RunsOnOneStream : public testing::TestWithParam<Runs> {};
@@ -463,8 +567,8 @@ INSTANTIATE_TEST_SUITE_P(HandBack, CutShort, testing::ValuesIn(kFiles),
 
 // Where the parent enabled a socket's peek offset, the run leaves it where
 // its reads alone would have: moved back by the 6 bytes consumed (7 read a
-// byte at a time, where a sandbox refuses the peek), but not below 0; and
-// where none was enabled, none is.
+// byte at a time, where a sandbox refuses what peeking needs), but not
+// below 0; and where none was enabled, none is.
 struct PeekOffsetCase {
   const char* name;
   Setup setup;
@@ -486,6 +590,12 @@ const PeekOffsetCase kPeekOffsets[] = {
     {"TcpEnabledAt10", peekingFrom(Stdin::TcpWithPeekOffset, 10), 4},
     {"EnabledAt10WithThePeekRefused",
      refusing("recv", peekingFrom(Stdin::SocketWithPeekOffset, 10)), 3},
+    // An offset that cannot be read is unknown, not none, and one that
+    // cannot be reset cannot be peeked from: read plainly.
+    {"EnabledAt10ThatCannotBeRead",
+     refusing("get-peek-offset", peekingFrom(Stdin::SocketWithPeekOffset, 10)), 3},
+    {"EnabledAt10ThatCannotBeReset",
+     refusing("set-peek-offset", peekingFrom(Stdin::SocketWithPeekOffset, 10)), 3},
 };
 
 class PeekOffsetAfterTheRun : public testing::TestWithParam<PeekOffsetCase> {};
@@ -527,8 +637,8 @@ TEST_P(SettledBeforeTheAnswer, RestIsTheNextReadersWhileTheRunWaitsToAnswer) {
   EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue);
 }
 
-INSTANTIATE_TEST_SUITE_P(HandBack, SettledBeforeTheAnswer,
-                         testing::Values(Stdin::File, Stdin::Pipe, Stdin::Socket),
+const Stdin kSettled[] = {Stdin::File, Stdin::Pipe, Stdin::Socket};
+INSTANTIATE_TEST_SUITE_P(HandBack, SettledBeforeTheAnswer, testing::ValuesIn(kSettled),
                          [](const testing::TestParamInfo<Stdin>& info) {
                            return nameOf(info.param);
                          });
@@ -625,6 +735,31 @@ TEST(HandBack, NonBlockingTerminalIsWaitedFor) {
             "Please enter 3 values (separated by spaces) and hit return: 1 2 1\r\n"
             "The Descriminant for a,b,c = (1, 2, 1) = 0\r\n"
             "There is only ONE ROOT for a,b,c = (1, 2, 1): x = -1\r\n");
+}
+
+// Every kind of standard input is run by some table, so that a kind added
+// to the list in program.hpp cannot go untested: this file's tables, and
+// for the kinds with no equation to hand back, the single tests here and
+// faults_test.cpp's kFaults.
+TEST(HandBack, EveryKindOfStandardInputIsRun) {
+  std::vector<Stdin> tabled = {Stdin::DatagramSocket, Stdin::Directory, Stdin::DevNull,
+                               // kFaults:
+                               Stdin::Closed, Stdin::FileOpenedForItsPathOnly,
+                               Stdin::NamedPipeThatNeverHadAWriter,
+                               Stdin::TerminalOpenForWritingOnly};
+  tabled.insert(tabled.end(), std::begin(kEveryKind), std::end(kEveryKind));
+  tabled.insert(tabled.end(), std::begin(kBlockDevices), std::end(kBlockDevices));
+  tabled.insert(tabled.end(), std::begin(kSettled), std::end(kSettled));
+  std::transform(std::begin(kRuns), std::end(kRuns), std::back_inserter(tabled),
+                 [](const Runs& r) { return r.setup.in; });
+  std::transform(std::begin(kPeekOffsets), std::end(kPeekOffsets), std::back_inserter(tabled),
+                 [](const PeekOffsetCase& c) { return c.setup.in; });
+#define QUADRATIC_TEST_KIND(name) Stdin::name,
+  for (const Stdin kind : {QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_KIND)}) {
+    EXPECT_NE(std::find(tabled.begin(), tabled.end(), kind), tabled.end())
+        << nameOf(kind) << " is in no table";
+  }
+#undef QUADRATIC_TEST_KIND
 }
 
 }  // namespace

@@ -30,6 +30,19 @@ TEST(Interactive, TerminalShowsTheTypedLineAndTheResults) {
             "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n");
 }
 
+// An interactive bash at the terminal, where the program is "$P", and whose
+// prompt the input waits for. Its output depends on nothing of the caller's
+// environment, and it writes no history into the caller's home. With job
+// control, it is a session of its own, with the terminal as its own.
+Setup underAnInteractiveBash(bool job_control) {
+  Setup setup = atATerminal();
+  setup.input_after = "ready$ ";
+  setup.script = std::string(R"(exec env P="$1" PS1='ready$ ' TERM=dumb INPUTRC=/dev/null )") +
+                 "HISTFILE=/dev/null " + (job_control ? "setsid --ctty --wait " : "") +
+                 "bash --norc --noprofile -i 2>&1";
+  return setup;
+}
+
 // bash reads its command line with the terminal non-canonical, so what is
 // typed after it waits in the terminal's queue, and once bash makes the
 // terminal canonical to run the command, the queue is one line. Each run
@@ -37,11 +50,8 @@ TEST(Interactive, TerminalShowsTheTypedLineAndTheResults) {
 // shell's own output, its echo of the lines it reads included, is left out
 // of the check.)
 TEST(Interactive, RunsUnderALineEditingShellTakeOnlyTheirOwnTypedAheadLines) {
-  quadratic_test::Setup setup = atATerminal();
-  setup.input_after = "ready$ ";
-  setup.script =
-      R"(exec env P="$1" PS1='ready$ ' TERM=dumb INPUTRC=/dev/null bash --norc --noprofile -i 2>&1)";
-  const Outcome result = run("\"$P\"; \"$P\"\r1 -3 2\r2 0 -8\recho next\rexit\r", setup);
+  const Outcome result =
+      run("\"$P\"; \"$P\"\r1 -3 2\r2 0 -8\recho next\rexit\r", underAnInteractiveBash(false));
   expectCleanExit(result);
   const std::string in_order[] = {
       asATerminalShowsIt(kPrompt + twoRoots("1, -3, 2", "1", "2", "1") + kPrompt +
@@ -53,6 +63,25 @@ TEST(Interactive, RunsUnderALineEditingShellTakeOnlyTheirOwnTypedAheadLines) {
     ASSERT_NE(at, std::string::npos) << "no " << testing::PrintToString(part) << " in order in "
                                      << testing::PrintToString(result.out);
   }
+}
+
+// A job started in the background starts while bash has the terminal
+// non-canonical, and reads it once `fg` has made it canonical: the rest of
+// the line that held its values goes with it, and the shell runs the line
+// after it, not the text after the values.
+TEST(Interactive, JobBroughtBackWithFgTakesTheRestOfItsValuesLine) {
+  Child child(underAnInteractiveBash(true), "(sleep 0.3; exec \"$P\") &\r");
+  const bool started = child.awaitOutput(kPrompt);
+  if (started) child.send("fg\r1 -3 2 echo typed after the values\recho next\rexit\r");
+  const Outcome result = child.finish();
+  ASSERT_TRUE(started) << "the job never prompted: " << testing::PrintToString(result.out);
+  expectCleanExit(result);
+  const std::string& out = result.out;
+  EXPECT_NE(out.find(asATerminalShowsIt(twoRoots("1, -3, 2", "1", "2", "1"))), std::string::npos)
+      << testing::PrintToString(out);
+  EXPECT_NE(out.find("\r\nnext\r\n"), std::string::npos) << testing::PrintToString(out);
+  EXPECT_EQ(out.find("\r\ntyped after the values\r\n"), std::string::npos)
+      << "the shell ran what was typed after the values: " << testing::PrintToString(out);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ Setup limitedTo(unsigned long long bytes) {
   return setup;
 }
 
+Setup holdingUnreadBytes(Setup setup) {
+  setup.out_unread = "never read\n";
+  return setup;
+}
+
 // A file that is `bytes` long and sealed against growing: a write past its
 // end fails, while a shorter line after it would still fit.
 Setup sealedAt(std::size_t bytes) {
@@ -70,6 +75,9 @@ TEST_P(EveryKindOfOutput, GetsTheWholeAnswerOrAllThatFits) {
     const bool still = result.stdout_flags != -1 && (result.stdout_flags & O_NONBLOCK) != 0;
     EXPECT_TRUE(still) << "the program cleared O_NONBLOCK";
   }
+  // A run that waits for its reader waits: one that spun would use about as
+  // much CPU time as the reader was late.
+  EXPECT_LT(result.cpu.count(), kLate.count() / 2) << "the run spun";
 }
 
 const OutputKind kOutputKinds[] = {
@@ -81,6 +89,9 @@ const OutputKind kOutputKinds[] = {
     {"NonBlockingPipeWithRoomForThePromptOnly", nonBlockingAndFull(Stdout::Pipe, kPrompt.size()),
      kWhole},
     {"NonBlockingFullSocket", nonBlockingAndFull(Stdout::Socket, 0), kWhole},
+    // Readable too: the wait must be for room to write.
+    {"NonBlockingFullSocketThatHoldsUnreadBytes",
+     holdingUnreadBytes(nonBlockingAndFull(Stdout::Socket, 0)), kWhole},
     {"NonBlockingFullPipeWithNoDescriptorsAllowed",
      withOpenFilesLimit(nonBlockingAndFull(Stdout::Pipe, 0), 0), kWhole},
     {"Terminal", into(Stdout::Terminal), kWhole},
@@ -92,6 +103,9 @@ const OutputKind kOutputKinds[] = {
     {"DevFull", into(Stdout::DevFull), 0, false},
     {"Closed", into(Stdout::Closed), 0, false},
     {"ReaderAlreadyGone", into(Stdout::ReaderGone), 0, false},
+    // A write that writes nothing, never natively: the output is failed, not
+    // tried again for ever.
+    {"WriteThatWritesNothing", refusing("write-returns-0", into(Stdout::Pipe)), 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Output, EveryKindOfOutput, testing::ValuesIn(kOutputKinds),

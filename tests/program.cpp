@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -161,19 +162,22 @@ std::vector<char*> argvFor(const Setup& setup, std::vector<std::string>& storage
 void reap(int& pid, Outcome& result, Clock::time_point deadline) {
   if (pid < 0) return;
   int status = 0;
+  rusage usage{};
   for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
-    if (done < 0 && errno != EINTR) fail("waitpid");
+    if (done < 0 && errno != EINTR) fail("wait4");
     if (Clock::now() >= deadline) {
       result.timed_out = true;
       ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::wait4(pid, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(Millis(1));
   }
   pid = -1;
+  const auto millis = [](const timeval& t) { return Millis(t.tv_sec * 1000 + t.tv_usec / 1000); };
+  result.cpu = millis(usage.ru_utime) + millis(usage.ru_stime);
   result.exited = WIFEXITED(status);
   if (result.exited) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -203,6 +207,11 @@ int peekOffsetOf(int fd) {
   int offset = -1;
   socklen_t size = sizeof offset;
   return ::getsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) == 0 ? offset : -1;
+}
+
+// A pair of connected Unix sockets of `type`.
+void openSocketPair(int type, int (&ends)[2]) {
+  if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
 }
 
 constexpr int kMptcp = 262;  // IPPROTO_MPTCP, which Debian 12's headers lack
@@ -334,22 +343,6 @@ bool onBlockDevice(Stdin kind) {
   return kind == Stdin::BlockDevice || kind == Stdin::DirectIoBlockDevice;
 }
 
-// Opens the scratch file, or a loop device over it, as `setup.in` says.
-int openFile(const std::string& path, Stdin kind) {
-  switch (kind) {
-    case Stdin::DirectIoFile:
-      return ::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
-    case Stdin::FileOpenedForItsPathOnly:
-      return ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    case Stdin::BlockDevice:
-      return openLoopDevice(path, 0);
-    case Stdin::DirectIoBlockDevice:
-      return openLoopDevice(path, O_DIRECT);
-    default:
-      return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  }
-}
-
 }  // namespace
 
 std::string nameOf(Stdin kind) {
@@ -383,6 +376,13 @@ Setup nonCanonical(unsigned char vmin, Millis delay) {
   return setup;
 }
 
+Setup madeCanonicalOnceStarted() {
+  Setup setup = nonCanonical(1);
+  setup.canonical_when_typed = true;
+  setup.input_after = kPrompt;
+  return setup;
+}
+
 Setup withOpenFilesLimit(Setup setup, unsigned count) {
   setup.open_files_limit = count;
   return setup;
@@ -393,11 +393,16 @@ Setup startingAt(Setup setup, std::uint64_t offset) {
   return setup;
 }
 
-// Writes the input into a scratch file as `setup` says, and keeps it open
-// as standard input (or a loop device over it); its name goes at once.
-void Child::makeScratchFile(const Setup& setup) {
+Setup refusing(const char* call, Setup setup) {
+  setup.refused_call = call;
+  return setup;
+}
+
+// Writes the input into a scratch file as `setup` says, and returns its
+// path; openInput opens it and removes the name at once.
+std::string Child::makeScratchFile(const Setup& setup) {
   int fd = -1;
-  const std::string path = scratchFile("input", &fd);
+  std::string path = scratchFile("input", &fd);
   const auto at = static_cast<off_t>(setup.file_offset);
   bool written =
       ::pwrite(fd, input_.data(), input_.size(), at) == static_cast<ssize_t>(input_.size());
@@ -406,19 +411,25 @@ void Child::makeScratchFile(const Setup& setup) {
   if (onBlockDevice(setup.in)) size = (size + 511) / 512 * 512;
   written = written && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
   ::close(fd);
-  if (written) child_in_ = openFile(path, setup.in);
-  ::unlink(path.c_str());
-  if (!written || child_in_ < 0) fail("scratch file " + path);
+  if (!written) {
+    ::unlink(path.c_str());
+    fail("scratch file " + path);
+  }
   input_.clear();
+  return path;
 }
 
 // Connects standard input as `setup` says: sets child_in_ (kept to read its
 // flags) and in_, where the test writes.
 void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
   int ends[2] = {-1, -1};
+  std::string scratch;  // a file kind's scratch file, which goes once opened
   switch (setup.in) {
     case Stdin::Pipe:
       if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
+      break;
+    case Stdin::PacketPipe:
+      if (::pipe2(ends, O_CLOEXEC | O_DIRECT) != 0) fail("pipe2(O_DIRECT)");
       break;
     case Stdin::NamedPipe:
       child_in_ = openFifo(&in_);
@@ -427,13 +438,18 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       child_in_ = openFifo(nullptr);
       break;
     case Stdin::Socket:
-    case Stdin::SocketWithPeekOffset:
-    case Stdin::DatagramSocket: {
-      const int type = setup.in == Stdin::DatagramSocket ? SOCK_DGRAM : SOCK_STREAM;
-      if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
-      if (setup.in == Stdin::SocketWithPeekOffset) enablePeekOffset(ends[0], setup.peek_offset);
+      openSocketPair(SOCK_STREAM, ends);
       break;
-    }
+    case Stdin::SocketWithPeekOffset:
+      openSocketPair(SOCK_STREAM, ends);
+      enablePeekOffset(ends[0], setup.peek_offset);
+      break;
+    case Stdin::DatagramSocket:
+      openSocketPair(SOCK_DGRAM, ends);
+      break;
+    case Stdin::SeqpacketSocket:
+      openSocketPair(SOCK_SEQPACKET, ends);
+      break;
     case Stdin::Tcp:
       connectOnLoopback(ends);
       break;
@@ -443,9 +459,6 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       break;
     case Stdin::MptcpSocket:
       connectOnLoopback(ends, kMptcp);
-      break;
-    case Stdin::PacketPipe:
-      if (::pipe2(ends, O_CLOEXEC | O_DIRECT) != 0) fail("pipe2(O_DIRECT)");
       break;
     case Stdin::Terminal:
     case Stdin::TerminalOpenForWritingOnly:
@@ -466,12 +479,29 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
       child_in_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       break;
     case Stdin::File:
-    case Stdin::DirectIoFile:
-    case Stdin::FileOpenedForItsPathOnly:
-    case Stdin::BlockDevice:
-    case Stdin::DirectIoBlockDevice:
-      makeScratchFile(setup);
+      scratch = makeScratchFile(setup);
+      child_in_ = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
       break;
+    case Stdin::DirectIoFile:
+      scratch = makeScratchFile(setup);
+      child_in_ = ::open(scratch.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+      break;
+    case Stdin::FileOpenedForItsPathOnly:
+      scratch = makeScratchFile(setup);
+      child_in_ = ::open(scratch.c_str(), O_PATH | O_CLOEXEC);
+      break;
+    case Stdin::BlockDevice:
+      scratch = makeScratchFile(setup);
+      child_in_ = openLoopDevice(scratch, 0);
+      break;
+    case Stdin::DirectIoBlockDevice:
+      scratch = makeScratchFile(setup);
+      child_in_ = openLoopDevice(scratch, O_DIRECT);
+      break;
+  }
+  if (!scratch.empty()) ::unlink(scratch.c_str());
+  if (setup.pipe_capacity != 0 && ::fcntl(ends[1], F_SETPIPE_SZ, setup.pipe_capacity) < 0) {
+    fail("F_SETPIPE_SZ");
   }
   if (setup.file_offset != 0 && child_in_ >= 0 &&
       ::lseek(child_in_, static_cast<off_t>(setup.file_offset), SEEK_SET) < 0) {
@@ -497,17 +527,19 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
 
 // A pseudo-terminal for standard input: the test types into its master end
 // (in_); the program reads the other (child_in_), in canonical mode, or in
-// non-canonical mode with VMIN `setup.vmin` and VTIME 0. Typed ahead, the
-// input is in its queue before the start.
+// non-canonical mode with VMIN `setup.vmin` and VTIME 0, with the line ends
+// the setup gives. Typed ahead, the input is in its queue before the start.
 void Child::openTerminal(const Setup& setup) {
-  const auto vmin = setup.vmin;
-  openTerminalPair(in_, child_in_, [vmin](termios& mode) {
-    if (!vmin) return;
+  openTerminalPair(in_, child_in_, [&setup](termios& mode) {
+    mode.c_cc[VEOL] = static_cast<cc_t>(setup.veol);
+    mode.c_cc[VEOL2] = static_cast<cc_t>(setup.veol2);
+    if (!setup.vmin) return;
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    mode.c_cc[VMIN] = *vmin;
+    mode.c_cc[VMIN] = *setup.vmin;
     mode.c_cc[VTIME] = 0;
   });
   keep_input_open_ = true;
+  canonical_when_typed_ = setup.canonical_when_typed;
   if (setup.in == Stdin::TerminalOpenForWritingOnly) {
     const int writing_only = ::open(::ptsname(in_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (writing_only < 0) fail("open the terminal for writing only");
@@ -592,6 +624,11 @@ int Child::openOutput(const Setup& setup, posix_spawn_file_actions_t& actions) {
   }
   posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
   if (setup.out_room) filler_ = fillOutput(ends[1], *setup.out_room);
+  if (!setup.out_unread.empty() &&
+      ::write(ends[0], setup.out_unread.data(), setup.out_unread.size()) !=
+          static_cast<ssize_t>(setup.out_unread.size())) {
+    fail("write what standard output holds unread");
+  }
   if (setup.out_nonblocking) setNonblocking(ends[1], true);
   if (setup.out == Stdout::ReaderGone) {
     ::close(ends[0]);
@@ -684,6 +721,14 @@ void Child::closeInput() { closeFd(in_); }
 // Writes what the pipe takes of the input; closes standard input once all
 // of it is written, or when the program stops reading.
 void Child::feed() {
+  if (canonical_when_typed_) {
+    // Through the master end: the slave may be the program's alone.
+    termios mode{};
+    if (::tcgetattr(in_, &mode) != 0) fail("tcgetattr");
+    mode.c_lflag |= ICANON;
+    if (::tcsetattr(in_, TCSANOW, &mode) != 0) fail("tcsetattr");
+    canonical_when_typed_ = false;
+  }
   const std::size_t at = endless_ ? written_ % input_.size() : written_;
   std::size_t size = input_.size() - at;
   if (piece_ != 0) {
@@ -737,10 +782,12 @@ int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) {
   return timeout;
 }
 
-// One poll loop for everything: feeding input, draining both outputs. Returns
+// One poll loop for everything: feeding input, draining both outputs, until
+// both end, or standard output shows `until` where it is given. Returns
 // false when the deadline passed first.
-bool Child::pump(bool feeding, Clock::time_point deadline) {
+bool Child::pump(bool feeding, Clock::time_point deadline, const std::string& until) {
   while (out_ >= 0 || err_ >= 0) {
+    if (!until.empty() && result_.out.find(until) != std::string::npos) return true;
     pollfd fds[3];
     const int ready = ::poll(fds, 3, due(fds, feeding, deadline));
     if (ready < 0 && errno == EINTR) continue;
@@ -782,6 +829,10 @@ bool Child::awaitBlockedWriting(Millis timeout) const {
     }
   }
   return false;
+}
+
+bool Child::awaitOutput(const std::string& text) {
+  return pump(!input_.empty(), deadline_, text) && result_.out.find(text) != std::string::npos;
 }
 
 std::string Child::nextReaderGets() {

@@ -23,7 +23,9 @@ inline constexpr Millis kDefaultTimeout{10000};
 // test writes into a pipe, a socket (a socketpair, or TCP and MPTCP on
 // loopback), a terminal (the program reads the slave side, or the master
 // side with the test on the slave), or makes a scratch file, or a loop
-// device over one, that holds the input.
+// device over one, that holds the input. Each kind is set up by its own
+// `case` in Child::openInput, and run by a row of some table (the test
+// HandBack.EveryKindOfStandardInputIsRun says which).
 // clang-format off
 #define QUADRATIC_TEST_STDIN_KINDS(X) \
   X(Pipe) \
@@ -36,6 +38,7 @@ inline constexpr Millis kDefaultTimeout{10000};
   X(MptcpSocket) \
   X(PacketPipe) \
   X(DatagramSocket) \
+  X(SeqpacketSocket) \
   X(Terminal) \
   X(TerminalOpenForWritingOnly) \
   X(PtyMaster) \
@@ -107,8 +110,16 @@ struct Setup {
 
   // What the parent left on standard input. Its open file is non-blocking.
   bool nonblocking = false;
-  // With a terminal: non-canonical mode with this VMIN (VTIME 0).
+  // With a terminal: non-canonical mode with this VMIN (VTIME 0); and when
+  // `canonical_when_typed` is set too, made canonical just before the input
+  // is typed, as a shell does when it brings a job to the foreground.
   std::optional<unsigned char> vmin;
+  bool canonical_when_typed = false;
+  // With a terminal: its own line ends, VEOL and VEOL2, where not 0.
+  char veol = 0;
+  char veol2 = 0;
+  // With a pipe: its capacity in bytes (F_SETPIPE_SZ), where not 0.
+  int pipe_capacity = 0;
   // With Stdin::SocketWithPeekOffset and Stdin::TcpWithPeekOffset: where
   // the peek offset is enabled.
   int peek_offset = 0;
@@ -129,6 +140,9 @@ struct Setup {
   std::optional<std::size_t> out_room;
   // The test starts reading standard output this long after the start.
   Millis out_delay{0};
+  // With a socket on standard output: bytes sent to the program's end
+  // before the start, which it never reads, so that its end is readable.
+  std::string out_unread;
 
   // The program's file-size limit (RLIMIT_FSIZE) in bytes and its limit on
   // open descriptors (RLIMIT_NOFILE), set by prlimit(1) for the program
@@ -162,10 +176,17 @@ Setup atATerminal(Setup setup = {});
 Setup lateAndNonBlocking(Setup setup);
 // A terminal in non-canonical mode with this VMIN, typed at `delay`.
 Setup nonCanonical(unsigned char vmin, Millis delay = Millis(0));
+// A terminal non-canonical when the run starts, as where a line-editing
+// shell started it in the background, and canonical once its prompt is
+// there, before anything is typed, as after `fg`.
+Setup madeCanonicalOnceStarted();
 // The program may have no more than `count` open descriptors.
 Setup withOpenFilesLimit(Setup setup, unsigned count);
 // A file or block device whose input starts `offset` bytes in.
 Setup startingAt(Setup setup, std::uint64_t offset);
+// The program runs with `call` on standard input refused, as a sandbox may
+// refuse it: a name that tests/refuse_call.cpp knows.
+Setup refusing(const char* call, Setup setup);
 
 struct Outcome {
   std::string out;
@@ -174,6 +195,8 @@ struct Outcome {
   int status = -1;      // exit status when exited
   int signal = 0;       // terminating signal otherwise
   bool timed_out = false;
+  // The CPU time, user and system, of the run and of what it waited for.
+  Millis cpu{0};
   // The status flags (F_GETFL) of standard input's open file after the run,
   // or -1 where there is none or the test cannot see it; the same for
   // standard output's, where it is non-blocking.
@@ -214,6 +237,10 @@ class Child {
   // the deadline passed first.
   bool awaitBlockedWriting(Millis timeout = kDefaultTimeout) const;
 
+  // Feeds the input and collects the output until standard output shows
+  // `text`. False when the deadline passed first, or the output ended.
+  bool awaitOutput(const std::string& text);
+
   // What a next reader of standard input gets now, without waiting: the
   // rest of a file from its offset, or what a pipe or socket holds.
   std::string nextReaderGets();
@@ -223,11 +250,12 @@ class Child {
   Outcome finish();
 
  private:
-  bool pump(bool feeding, std::chrono::steady_clock::time_point deadline);
+  bool pump(bool feeding, std::chrono::steady_clock::time_point deadline,
+            const std::string& until = "");
   int due(pollfd (&fds)[3], bool feeding, std::chrono::steady_clock::time_point deadline);
   void openInput(const Setup& setup, posix_spawn_file_actions_t& actions);
   void openTerminal(const Setup& setup);
-  void makeScratchFile(const Setup& setup);
+  std::string makeScratchFile(const Setup& setup);
   int openOutput(const Setup& setup, posix_spawn_file_actions_t& actions);
   void feed();
   void closeInput();
@@ -235,7 +263,6 @@ class Child {
 
   std::string input_;
   std::string input_after_;
-  std::string scratch_;  // standard input's scratch file, with a file kind
   int pid_ = -1;
   int in_ = -1;         // where the test writes the input
   int child_in_ = -1;   // the child's standard input, kept to read its flags
@@ -249,6 +276,7 @@ class Child {
   bool keep_input_open_ = false;  // a terminal: closing it would hang it up
   bool hold_input_ = false;       // Setup::keep_input_open
   bool input_done_ = false;
+  bool canonical_when_typed_ = false;  // Setup::canonical_when_typed, until typed
   Millis delay_{0};
   Millis pause_{0};
   std::chrono::steady_clock::time_point deadline_;

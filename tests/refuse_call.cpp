@@ -1,14 +1,18 @@
 // Runs a command with one call on standard input refused, as a sandbox may
 // refuse it, and every other call let through:
 //   refuse_call CALL COMMAND [ARGS...]
-// CALL is tee (ENOSYS, as where the kernel lacks it), or pread, recv or
-// socket-type (getsockopt SO_TYPE), which fail with EPERM. The filter knows
-// x86-64's calls and a natively run i386 program's, its socketcall ones
-// included, whose arguments it cannot see: those fail on any descriptor.
+// CALL is a name in kCalls below. Most fail with EPERM; tee fails with
+// ENOSYS, as where the kernel lacks it; and two "succeed" with 0, which
+// they never do natively for long: a write to standard output that writes
+// nothing, and a read of standard input that reads nothing, as where
+// another reader drained it first. The filter knows x86-64's calls and a
+// natively run i386 program's, its socketcall ones included, whose
+// arguments it cannot see: those fail on any descriptor, for any option.
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/net.h>
 #include <linux/seccomp.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -43,34 +47,58 @@ constexpr std::size_t arg(int i) {
 struct Call {
   const char* name;
   unsigned error;
-  unsigned x86_64;
-  unsigned i386;
+  // The first argument: descriptor 0, or 1 for standard output, or where
+  // it is select's count of descriptors, 1 for standard input alone.
+  unsigned first;
+  std::vector<unsigned> x86_64;
+  std::vector<unsigned> i386;
   std::vector<unsigned> i386_socketcalls;
-  std::vector<Test> more;  // beyond "on descriptor 0"
+  std::vector<Test> more;  // beyond its first argument's
 };
 
 constexpr unsigned kI386Socketcall = 102;
 
+// A socket option of SOL_SOCKET.
+std::vector<Test> option(unsigned name) { return {{arg(1), SOL_SOCKET}, {arg(2), name}}; }
+
 const Call kCalls[] = {
-    {"tee", ENOSYS, SYS_tee, 315, {}, {}},
-    {"pread", EPERM, SYS_pread64, 180, {}, {}},
-    {"recv", EPERM, SYS_recvfrom, 371, {SYS_RECV, SYS_RECVFROM}, {}},
-    {"socket-type",
+    {"tee", ENOSYS, 0, {SYS_tee}, {315}, {}, {}},
+    {"pread", EPERM, 0, {SYS_pread64}, {180}, {}, {}},
+    {"recv", EPERM, 0, {SYS_recvfrom}, {371}, {SYS_RECV, SYS_RECVFROM}, {}},
+    {"lseek", EPERM, 0, {SYS_lseek}, {19, 140}, {}, {}},  // i386: lseek and _llseek
+    {"tcgetattr", EPERM, 0, {SYS_ioctl}, {54}, {}, {{arg(1), TCGETS}}},
+    {"select", EPERM, 1, {SYS_select, SYS_pselect6}, {142, 308, 413}, {}, {}},
+    {"socket-type", EPERM, 0, {SYS_getsockopt}, {365}, {SYS_GETSOCKOPT}, option(SO_TYPE)},
+    {"get-peek-offset", EPERM, 0, {SYS_getsockopt}, {365}, {SYS_GETSOCKOPT}, option(SO_PEEK_OFF)},
+    {"set-peek-offset", EPERM, 0, {SYS_setsockopt}, {366}, {SYS_SETSOCKOPT}, option(SO_PEEK_OFF)},
+    {"get-low-water-mark",
      EPERM,
-     SYS_getsockopt,
-     365,
+     0,
+     {SYS_getsockopt},
+     {365},
      {SYS_GETSOCKOPT},
-     {{arg(1), SOL_SOCKET}, {arg(2), SO_TYPE}}},
+     option(SO_RCVLOWAT)},
+    {"set-low-water-mark",
+     EPERM,
+     0,
+     {SYS_setsockopt},
+     {366},
+     {SYS_SETSOCKOPT},
+     option(SO_RCVLOWAT)},
+    {"write-returns-0", 0, 1, {SYS_write}, {4}, {}, {}},
+    {"read-returns-0", 0, 0, {SYS_read}, {3}, {}, {}},
 };
 
 std::vector<Rule> rulesFor(const Call& call) {
   std::vector<Rule> rules;
-  const std::pair<unsigned, unsigned> arches[] = {{AUDIT_ARCH_X86_64, call.x86_64},
-                                                  {AUDIT_ARCH_I386, call.i386}};
-  for (const auto& [arch, nr] : arches) {
-    Rule rule{{kArch, arch}, {kNr, nr}, {arg(0), 0}};
-    rule.insert(rule.end(), call.more.begin(), call.more.end());
-    rules.push_back(rule);
+  const std::pair<unsigned, const std::vector<unsigned>*> arches[] = {
+      {AUDIT_ARCH_X86_64, &call.x86_64}, {AUDIT_ARCH_I386, &call.i386}};
+  for (const auto& [arch, numbers] : arches) {
+    for (const unsigned nr : *numbers) {
+      Rule rule{{kArch, arch}, {kNr, nr}, {arg(0), call.first}};
+      rule.insert(rule.end(), call.more.begin(), call.more.end());
+      rules.push_back(rule);
+    }
   }
   std::transform(call.i386_socketcalls.begin(), call.i386_socketcalls.end(),
                  std::back_inserter(rules), [](unsigned op) {
@@ -106,7 +134,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], known.name) == 0) call = &known;
   }
   if (call == nullptr || argc < 3) {
-    (void)std::fputs("usage: refuse_call tee|pread|recv|socket-type COMMAND [ARGS...]\n", stderr);
+    (void)std::fputs("usage: refuse_call CALL COMMAND [ARGS...]; CALL is one of", stderr);
+    for (const Call& known : kCalls) (void)std::fprintf(stderr, " %s", known.name);
+    (void)std::fputs("\n", stderr);
     return 2;
   }
   std::vector<sock_filter> code = filterFor(rulesFor(*call), call->error);
