@@ -226,24 +226,6 @@ TEST(Docs, ReadmeUninstallRemovesWhatTheInstallMade) {
   std::filesystem::remove_all(dir);
 }
 
-// The contents of every file of the project but `except`, in one string:
-// the build and the repository's own files left out.
-std::string everyFileBut(const std::string& except) {
-  std::string all;
-  auto entry = std::filesystem::recursive_directory_iterator(kSource);
-  for (; entry != std::filesystem::recursive_directory_iterator(); ++entry) {
-    const std::string name = entry->path().filename().string();
-    if (entry->is_directory() && (name == "build" || name == ".git")) {
-      entry.disable_recursion_pending();
-    } else if (entry->is_regular_file() && entry->path() != except) {
-      std::ifstream in(entry->path(), std::ios::binary);
-      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      all += '\n';
-    }
-  }
-  return all;
-}
-
 bool isWordCharacter(char ch) {
   return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
 }
@@ -258,15 +240,98 @@ bool hasWord(const std::string& text, const std::string& word) {
   return false;
 }
 
-// The texts in backticks in the file at `path`.
-std::vector<std::string> tickedIn(const std::string& path) {
+// The contents of the project's files, in one string: the build, the
+// repository's own files, HACKING.md and this test left out, since their
+// words cannot vouch for a name. With `code_only`, its C and C++ sources
+// alone.
+std::string projectText(bool code_only) {
+  const std::string left_out[] = {kSource + "/HACKING.md", __FILE__};
+  static const std::regex source(".*\\.(c|cpp|h|hpp)");
+  std::string all;
+  auto entry = std::filesystem::recursive_directory_iterator(kSource);
+  for (; entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+    const std::string name = entry->path().filename().string();
+    const bool wanted = !code_only || std::regex_match(name, source);
+    if (entry->is_directory() && (name == "build" || name == ".git")) {
+      entry.disable_recursion_pending();
+    } else if (entry->is_regular_file() && wanted &&
+               std::find(std::begin(left_out), std::end(left_out), entry->path()) ==
+                   std::end(left_out)) {
+      std::ifstream in(entry->path(), std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      all += '\n';
+    }
+  }
+  return all;
+}
+
+// Where the literal that starts at `at` ends: a raw string R"d(...)d", or a
+// string or character in quotes, with backslash escapes.
+std::size_t literalEnd(const std::string& code, std::size_t at) {
+  if (code[at] == 'R') {
+    const std::size_t open = code.find('(', at);
+    const std::string close = ")" + code.substr(at + 2, open - at - 2) + "\"";
+    return std::min(code.find(close, open), code.size()) + close.size();
+  }
+  std::size_t i = at + 1;
+  while (i < code.size() && code[i] != code[at]) i += code[i] == '\\' ? 2 : 1;
+  return i + 1;
+}
+
+// C++ `code` without its comments and the insides of its literals: what
+// declares and defines names.
+std::string declarationsIn(const std::string& code) {
+  std::string kept;
+  for (std::size_t i = 0; i < code.size();) {
+    const bool raw = code.compare(i, 2, "R\"") == 0 && (i == 0 || !isWordCharacter(code[i - 1]));
+    if (code.compare(i, 2, "//") == 0) {
+      i = std::min(code.find('\n', i), code.size());
+    } else if (code.compare(i, 2, "/*") == 0) {
+      i = std::min(code.find("*/", i), code.size()) + 2;
+    } else if (raw || code[i] == '"' || code[i] == '\'') {
+      i = literalEnd(code, i);
+      kept += "\"\"";
+    } else {
+      kept += code[i++];
+    }
+  }
+  return kept;
+}
+
+// The part of `code` from `begin`, just past an opening brace, to the brace
+// that closes it.
+std::string bodyFrom(const std::string& code, std::size_t begin) {
+  std::size_t end = begin;
+  for (int depth = 1; end < code.size() && depth > 0; ++end) {
+    if (code[end] == '{') ++depth;
+    if (code[end] == '}') --depth;
+  }
+  return code.substr(begin, end - begin);
+}
+
+// Whether `code` declares `member` in the body of a class, struct, enum or
+// namespace named `scope`, or names it as `scope::member`.
+bool declaresMember(const std::string& code, const std::string& scope, const std::string& member) {
+  if (std::regex_search(code, std::regex("\\b" + scope + "::" + member + "\\b"))) return true;
+  const std::regex opening("\\b(class|struct|union|enum|namespace)\\s+" + scope + "\\b[^;{()]*\\{");
+  for (auto m = std::sregex_iterator(code.begin(), code.end(), opening);
+       m != std::sregex_iterator(); ++m) {
+    const auto begin = static_cast<std::size_t>(m->position() + m->length());
+    if (hasWord(bodyFrom(code, begin), member)) return true;
+  }
+  return false;
+}
+
+// The texts in backticks in the file at `path`, with the line each starts on.
+std::vector<std::pair<long, std::string>> tickedIn(const std::string& path) {
   std::string text;
   for (const std::string& line : linesOf(path)) text += line + "\n";
   static const std::regex ticked("`([^`]+)`");
-  std::vector<std::string> found;
+  std::vector<std::pair<long, std::string>> found;
   for (auto m = std::sregex_iterator(text.begin(), text.end(), ticked); m != std::sregex_iterator();
        ++m) {
-    found.push_back((*m)[1].str());
+    found.emplace_back(1 + std::count(text.begin(), text.begin() + m->position(), '\n'),
+                       (*m)[1].str());
   }
   return found;
 }
@@ -283,35 +348,37 @@ std::vector<std::string> projectPathsIn(const std::string& ticked) {
   return paths;
 }
 
-// The names in `ticked` where it is an identifier: `Child::openInput` is two.
-std::vector<std::string> identifierNamesIn(const std::string& ticked) {
+// Whether `ticked` is an identifier, and then whether it exists: a plain
+// name somewhere in the project's `text`, and a qualified one, such as
+// `Child::openInput`, as a member of its scope in the project's `code`.
+bool isIdentifier(const std::string& ticked) {
   static const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*");
-  std::vector<std::string> names;
-  if (!std::regex_match(ticked, identifier)) return names;
-  for (std::size_t begin = 0; begin < ticked.size();) {
-    const std::size_t end = std::min(ticked.find("::", begin), ticked.size());
-    names.push_back(ticked.substr(begin, end - begin));
-    begin = end + 2;
-  }
-  return names;
+  return std::regex_match(ticked, identifier);
+}
+bool exists(const std::string& name, const std::string& text, const std::string& code) {
+  const std::size_t last = name.rfind("::");
+  if (last == std::string::npos) return hasWord(text, name);
+  const std::size_t outer = name.rfind("::", last - 1);
+  const std::size_t scope = outer == std::string::npos ? 0 : outer + 2;
+  return declaresMember(code, name.substr(scope, last - scope), name.substr(last + 2));
 }
 
 // What HACKING.md names in backticks must exist, so that the guide cannot
-// drift from the code: each path into the project, and each name of an
-// identifier, somewhere else in the project.
+// drift from the code: each path into the project, and each identifier.
 TEST(Docs, HackingNamesOnlyWhatExists) {
-  const std::string guide = kSource + "/HACKING.md";
-  const std::string rest = everyFileBut(guide);
+  const std::string text = projectText(false);
+  const std::string code = declarationsIn(projectText(true));
   int checked = 0;
-  for (const std::string& ticked : tickedIn(guide)) {
+  for (const auto& [line, ticked] : tickedIn(kSource + "/HACKING.md")) {
     for (const std::string& path : projectPathsIn(ticked)) {
       ++checked;
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(kSource) / path))
-          << "HACKING.md names " << path;
+          << "HACKING.md:" << line << " names " << path << ", which is not there";
     }
-    for (const std::string& name : identifierNamesIn(ticked)) {
+    if (isIdentifier(ticked)) {
       ++checked;
-      EXPECT_TRUE(hasWord(rest, name)) << "HACKING.md names " << name;
+      EXPECT_TRUE(exists(ticked, text, code))
+          << "HACKING.md:" << line << " names " << ticked << ", which the project does not have";
     }
   }
   EXPECT_GT(checked, 50) << "HACKING.md's names were not found";

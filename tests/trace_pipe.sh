@@ -17,7 +17,8 @@ unshare --mount sh -ec '
   mount -t tracefs nodev "$1"
   i=$1/instances/quadratic$$
   mkdir "$i"
-  trap "rmdir $i" EXIT
+  removeInstance() { rmdir "$i"; }
+  trap removeInstance EXIT
   echo 0 >"$i/options/context-info"
   printf "1 -3 2\n" >"$i/trace_marker"
   shift
