@@ -96,8 +96,8 @@ void expectTyped(const Step& step) {
 // test.
 void expectPrinted(const Step& step, const std::string& dir) {
   quadratic_test::Setup setup;
-  setup.script =
-      R"(program=$1; quadratic() { "$program" "$@"; }; cd ")" + dir + "\" && " + step.command;
+  setup.script = R"(program=$1; quadratic() { "$program" "$@"; }; cd )" + shellWord(dir) + " && " +
+                 step.command;
   const Outcome result = run("", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, step.output);

@@ -667,13 +667,6 @@ TEST(HandBack, DirectoryIsLeftWhereTheParentsListingStopped) {
   EXPECT_EQ(result.stdin_offset, 2);
 }
 
-// `text` as one word of a /bin/sh command line.
-std::string shellWord(const std::string& text) {
-  std::string word = "'";
-  for (const char ch : text) word += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return word + "'";
-}
-
 const std::string kTracePipe = QUADRATIC_TRACE_PIPE;
 
 // Why a private tracefs cannot be mounted here, or an empty string.

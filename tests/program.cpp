@@ -899,6 +899,12 @@ bool otherPosixBuild() {
 
 bool runsUnderQemu() { return programCommand().front().find("/qemu-") != std::string::npos; }
 
+std::string shellWord(const std::string& text) {
+  std::string word = "'";
+  for (const char ch : text) word += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return word + "'";
+}
+
 void expectCleanExit(const Outcome& result) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;

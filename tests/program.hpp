@@ -316,6 +316,9 @@ bool runsUnderQemu();
 std::vector<std::string> programCommand();
 std::vector<std::string> checkerCommand();
 
+// `text` as one word of a /bin/sh command line, quoted.
+std::string shellWord(const std::string& text);
+
 // What every run must show, whatever it was given: it ended by itself, with
 // status 0, and wrote nothing to standard error.
 void expectCleanExit(const Outcome& result);
