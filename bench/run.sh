@@ -60,6 +60,7 @@ instructions() {
     sed -n 's/.*refs: *//p' | tr -d ,
 }
 piped_instructions() {
+  # shellcheck disable=SC2002 # cat makes standard input a pipe
   cat "$tmp/small" | env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
     sed -n 's/.*refs: *//p' | tr -d ,
 }

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Static checks: formatting, clang-tidy (.clang-tidy) and cppcheck, over all
-# of the project's C and C++ sources.
+# of the project's C and C++ sources, and shellcheck over its shell scripts.
 #   lint/run.sh [BUILD_DIR]   (a configured build with compile_commands.json;
 #                              defaults to build/test)
 #   lint/run.sh --format      (formatting only; needs no build)
-# Needs Debian's clang-format, clang-tidy and cppcheck.
+# Needs Debian's clang-format, clang-tidy, cppcheck and shellcheck.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-tools=(clang-format clang-tidy cppcheck)
+tools=(clang-format clang-tidy cppcheck shellcheck)
 [[ ${1:-} == --format ]] && tools=(clang-format)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "lint/run.sh: $tool not found: install Debian's $tool"; exit 2; }
@@ -43,6 +43,10 @@ printf '%s\n' "${cxx[@]}" |
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance --std=c++17 --language=c++ --library=googletest \
   --inline-suppr --error-exitcode=1 --quiet -D__linux__ -D__unix__ -Itests "${cxx[@]}" || status=1
+
+echo "== shellcheck"
+mapfile -t scripts < <(git ls-files -z | xargs -0 grep -lE '^#!.*\b(ba)?sh\b' --)
+shellcheck "${scripts[@]}" || status=1
 
 ((status == 0)) && echo "static checks: clean"
 exit "$status"

@@ -13,6 +13,7 @@ if [ $# -eq 0 ]; then
   exit
 fi
 # The namespace, and the mount with it, ends with its last process.
+# shellcheck disable=SC2016 # the inner shell expands its own arguments
 unshare --mount sh -ec '
   mount -t tracefs nodev "$1"
   i=$1/instances/quadratic$$
