@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Proves the README's set-up on a minimal Debian 12 (debootstrap
-# --variant=minbase, from the mirror apt already uses), in a temporary
-# directory that is removed afterwards, mounts and all:
+# --variant=minbase, from the mirror apt already uses) that has no package
+# lists yet, as a container image ships it, in a temporary directory that
+# is removed afterwards, mounts and all:
 #   stage 1: only the README's first package line, then its run command with
 #            "1 -3 2" on standard input; the dialogue must come out;
 #   stage 2: the README's second package line, then its test command.
-# Both package lines and both commands are read from the README itself. The
-# commands run as an ordinary user on a clone of the commit under test.
+# Both package lines and both commands are read from the README itself and
+# run as they stand: the package lines as root, with apt set to answer yes
+# and to install no recommended package, the commands as an ordinary user
+# on a clone of the commit under test.
 #   .ci/fresh-debian.sh [COMMIT]          (default: HEAD)
 # The mounts live in a mount namespace of the script's own, so that none
 # outlives it in the caller's, not even when the script is killed.
@@ -26,8 +29,8 @@ mapfile -t fenced < <(awk '/^## /{build = ($0 == "## Build and run")} build && /
 packages=()
 commands=()
 for line in "${fenced[@]}"; do
-  if [[ $line =~ apt-get\ install\ (.*)$ ]]; then
-    packages+=("${BASH_REMATCH[1]}")
+  if [[ $line == *"apt-get install "* ]]; then
+    packages+=("$line")
   elif ((${#packages[@]} > ${#commands[@]})); then
     commands+=("$line")
   fi
@@ -60,6 +63,11 @@ mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# As a container image: no package lists. Recommends would install more
+# than a line names; without them, the line must be complete on its own.
+rm -rf "$root"/var/lib/apt/lists/*
+printf '%s\n' 'APT::Get::Assume-Yes "true";' 'APT::Install-Recommends "false";' 'quiet "2";' \
+  >"$root/etc/apt/apt.conf.d/90fresh-debian"
 
 as_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
 as_newcomer() {
@@ -67,15 +75,10 @@ as_newcomer() {
     PATH=/usr/local/bin:/usr/bin:/bin bash -c "cd ~/quadratic && $1"
 }
 install_line() {
-  stage "apt-get install $1"
-  # Recommends would install more than the line names; without them, the
-  # line must be complete on its own.
-  # shellcheck disable=SC2086
-  as_root apt-get install -y -qq --no-install-recommends $1 >"$work/apt.log" 2>&1 ||
-    { tail -n 30 "$work/apt.log"; exit 1; }
+  stage "$1"
+  as_root sh -c "$1" >"$work/apt.log" 2>&1 </dev/null || { tail -n 30 "$work/apt.log"; exit 1; }
 }
 
-as_root apt-get update -qq
 as_root useradd --create-home newcomer
 git clone -q "$repo" "$root/home/newcomer/quadratic"
 git -C "$root/home/newcomer/quadratic" checkout -q "$commit"
