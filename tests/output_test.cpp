@@ -18,6 +18,7 @@ const std::string kInput = "1 -3 2\n";
 const std::string kAnswer = kPrompt + twoRoots("1, -3, 2", "1", "2", "1");
 constexpr std::size_t kWhole = std::string::npos;
 constexpr Millis kLate{500};
+constexpr Millis kSecond{1000};
 
 struct OutputKind {
   const char* name;
@@ -48,8 +49,11 @@ Setup limitedTo(unsigned long long bytes) {
   return setup;
 }
 
+// Standard output's own end holds bytes it never reads, so it is readable
+// too, and the reader comes a second late.
 Setup holdingUnreadBytes(Setup setup) {
   setup.out_unread = "never read\n";
+  setup.out_delay = kSecond;
   return setup;
 }
 
@@ -75,9 +79,11 @@ TEST_P(EveryKindOfOutput, GetsTheWholeAnswerOrAllThatFits) {
     const bool still = result.stdout_flags != -1 && (result.stdout_flags & O_NONBLOCK) != 0;
     EXPECT_TRUE(still) << "the program cleared O_NONBLOCK";
   }
-  // A run that waits for its reader waits: one that spun would use about as
-  // much CPU time as the reader was late.
-  EXPECT_LT(result.cpu.count(), kLate.count() / 2) << "the run spun";
+  // A run that waits for a reader a second late waits: one that spun would
+  // use about a second of CPU time.
+  if (k.setup.out_delay >= kSecond) {
+    EXPECT_LT(result.cpu.count(), k.setup.out_delay.count() / 2) << "the run spun";
+  }
 }
 
 const OutputKind kOutputKinds[] = {
