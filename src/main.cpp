@@ -282,11 +282,12 @@ class PipeCopy {
   bool open() {
     if (::pipe2(ends_, O_CLOEXEC) != 0) return false;
     // What is peeked stays in the pipe until extraction is past it. Peek at
-    // most half of what the pipe holds, so that the writer can fill the
-    // other half meanwhile, but a page at least, so that a packet-mode
-    // pipe's first packet, which is at most a page, is peeked whole.
-    const long limit = std::max(long{::fcntl(0, F_GETPIPE_SZ)} / 2, ::sysconf(_SC_PAGESIZE));
-    if (limit > 0) peek_limit_ = std::min(peek_limit_, static_cast<std::size_t>(limit));
+    // most half of what the pipe holds, so that the writer can fill the other
+    // half meanwhile, but a page at least, however large: a packet-mode pipe's
+    // packet is at most a page, so its first one is peeked whole.
+    const auto half = static_cast<std::size_t>(std::max(::fcntl(0, F_GETPIPE_SZ) / 2, 1));
+    const auto page = static_cast<std::size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L));
+    peek_limit_ = std::max(std::min(peek_limit_, half), page);
     return true;
   }
 
@@ -560,7 +561,8 @@ class StandardInput final : public std::streambuf {
     }
   }
 
-  // How much a fill asks for, whatever the kind.
+  // How much a fill asks for, whatever the kind: a page at least, and so a
+  // whole packet, on every machine built for (64 KiB pages on ppc64el).
   static constexpr std::size_t kBlock = std::size_t{64} << 10;
   // What direct I/O needs of the buffer's address, of a read's offset and of
   // its length: a multiple of the logical block, which no Linux block device
