@@ -60,6 +60,15 @@ std::string ctrlDBeforeTheThirdValue() {
   return "1 2\n\x04"
          "3\n";
 }
+std::string twoCtrlDsAfterText() { return "1 -3 2 junk\x04\x04"; }
+
+// Two runs at a terminal that stays open, so that only a Ctrl-D can end the
+// second one's input.
+Setup twoRunsAtAnOpenTerminal(Setup setup) {
+  setup.script = R"("$@"; "$@")";
+  setup.keep_input_open = true;
+  return setup;
+}
 
 const std::string kInitial = twoRoots("2, 3, -4", "41", "0.850781", "-2.35078");
 const std::string kPlain = twoRoots("1, -3, 2", "1", "2", "1");
@@ -107,6 +116,14 @@ const Fault kFaults[] = {
      refusing("lseek", startingAt(from(Stdin::DirectIoFile), 4100)), plain, kInitial},
     {"PipeDrainedBetweenThePeekAndTheRead", refusing("read-returns-0", from(Stdin::Pipe)), plain,
      kPlain},
+    // With select refused, a VMIN 0 terminal's wait ends when it hangs up;
+    // but FIONREAD counts no Ctrl-D, so a second one after text behind the
+    // values is left for the next run, which solves the starting values.
+    {"NonCanonicalTerminalVmin0HungUpWhileTheRunWaitsWhoseSelectIsRefused",
+     refusing("select", nonCanonical(0, Millis(300))), nothing, kInitial},
+    {"TerminalWhoseSelectIsRefusedLeavesASecondCtrlDAfterTextToTheNextRun",
+     twoRunsAtAnOpenTerminal(refusing("select", from(Stdin::Terminal))), twoCtrlDsAfterText,
+     kPlain + kPrompt + kInitial},
     {"EndlessProducerStopsAfterThreeValues", endless(), ones, noRoots("1, 1, 1", "-3")},
     {"HelpArgumentIgnored", withArgs({"--help"}), plain, kPlain},
     {"VersionArgumentIgnored", withArgs({"-v"}), plain, kPlain},

@@ -304,6 +304,15 @@ Setup withLineEnds(char veol, char veol2) {
   return setup;
 }
 
+// Typed 14 bytes at a time, 300 ms apart, behind a blank: each run's line,
+// such as " 1 -3 2 junk" and two Ctrl-Ds, once the run before is done, and
+// the break after it with the next.
+Setup aRunAtATime(Setup setup) {
+  setup.piece = 14;
+  setup.pause = Millis(300);
+  return setup;
+}
+
 Setup ofCapacity(Setup setup, int bytes) {
   setup.pipe_capacity = bytes;
   return setup;
@@ -358,10 +367,13 @@ const Runs kRuns[] = {
     {"FileWhosePreadIsRefused", refusing("pread", from(Stdin::File)), 2},
     {"DirectIoFileFromAnUnalignedOffsetWhosePreadIsRefused",
      refusing("pread", startingAt(from(Stdin::DirectIoFile), 4100)), 2},
-    // A sandbox that refuses select: the rest of a terminal's line is still
-    // there to take, and late input is waited for, not spun on.
+    // A sandbox that refuses select, or does not know it (ENOSYS): the rest
+    // of a terminal's line is still there to take, and late input is waited
+    // for, not spun on.
     {"TerminalWithTextAfterTheValuesWhoseSelectIsRefused",
      refusing("select", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
+    {"TerminalWithTextAfterTheValuesWhoseSelectIsUnknown",
+     refusing("select-enosys", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
     {"PipeASecondLateWhoseSelectIsRefused", refusing("select", aSecondLate(from(Stdin::Pipe))), 2},
     // A peek would wait for the low-water mark; read with a mark of 1, and
     // the parent's put back. A mark that the run did not lower stays too.
@@ -417,7 +429,8 @@ const Runs kRuns[] = {
      "\xC3\xA9" + kTextAfter},
     {"TerminalWithANulAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
      std::string(1, '\0') + kTextAfter},
-    {"TerminalWithItsOwnLineEnd", withLineEnds(';', 0), 2, Rest::AfterItsLine, " 9", ";"},
+    {"TerminalWithItsOwnLineEnd", withLineEnds(';', 0), 2, Rest::AfterItsLine, " 9" + kTextAfter,
+     ";"},
     {"TerminalWithItsOwnSecondLineEnd", withLineEnds(0, '|'), 2, Rest::AfterItsLine, " 9", "|"},
     {"TerminalMadeCanonicalOnceTheRunHasStarted", madeCanonicalOnceStarted(), 2, Rest::AfterItsLine,
      " 9 9"},
@@ -431,6 +444,8 @@ const Runs kRuns[] = {
     {"TerminalLineEndedByTwoCtrlDs", from(Stdin::Terminal), 2, Rest::AfterItsLine, "\x04\x04"},
     {"TerminalLineWithTextAfterTheValuesEndedByTwoCtrlDs", from(Stdin::Terminal), 2,
      Rest::AfterItsLine, " junk\x04\x04"},
+    {"TerminalLineWithTextAfterTheValuesEndedByTwoCtrlDsTypedARunAtATime",
+     aRunAtATime(from(Stdin::Terminal)), 2, Rest::AfterItsLine, " junk\x04\x04", "\n", " "},
     // In non-canonical mode, and on a pty master, a read gives whatever was
     // typed, so a byte at a time, and nothing after the value's stopping
     // character goes with the run.
@@ -596,6 +611,8 @@ const PeekOffsetCase kPeekOffsets[] = {
      refusing("get-peek-offset", peekingFrom(Stdin::SocketWithPeekOffset, 10)), 3},
     {"EnabledAt10ThatCannotBeReset",
      refusing("set-peek-offset", peekingFrom(Stdin::SocketWithPeekOffset, 10)), 3},
+    {"EnabledAt0ThatCannotBeReset",
+     refusing("set-peek-offset", peekingFrom(Stdin::SocketWithPeekOffset, 0)), 0},
 };
 
 class PeekOffsetAfterTheRun : public testing::TestWithParam<PeekOffsetCase> {};

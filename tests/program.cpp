@@ -848,7 +848,12 @@ std::string Child::nextReaderGets() {
 }
 
 Outcome Child::finish() {
-  if (input_.empty() && !input_done_ && !hold_input_) closeInput();
+  // With no input, standard input ends (a terminal hangs up) once the delay
+  // is over.
+  if (input_.empty() && !input_done_ && !hold_input_) {
+    std::this_thread::sleep_until(next_write_);
+    closeInput();
+  }
   if (!pump(!input_.empty(), deadline_)) result_.timed_out = true;
   closeInput();
   reap(pid_, result_, result_.timed_out ? Clock::now() : deadline_);

@@ -87,7 +87,8 @@ struct Setup {
 
   // How the input arrives. It is written this long after the start, or
   // after standard output first shows `input_after`; then, when `piece` is
-  // set, at most `piece` bytes at a time with `pause` between writes.
+  // set, at most `piece` bytes at a time with `pause` between writes. With
+  // no input, standard input ends after the delay.
   Millis delay{0};
   std::string input_after;
   std::size_t piece = 0;
@@ -100,7 +101,7 @@ struct Setup {
   // The test's end of standard input stays open once the input is written,
   // or from the start where there is none, as a peer that has nothing more
   // to say. (A terminal stays open once its input is written; with none, it
-  // hangs up at once unless this is set.)
+  // hangs up after the delay unless this is set.)
   bool keep_input_open = false;
   // With Stdin::Terminal: the input is typed before the start, while the
   // terminal is non-canonical with ICRNL off, as a line-editing shell has

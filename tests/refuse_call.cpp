@@ -1,13 +1,14 @@
 // Runs a command with one call on standard input refused, as a sandbox may
 // refuse it, and every other call let through:
 //   refuse_call CALL COMMAND [ARGS...]
-// CALL is a name in kCalls below. Most fail with EPERM; tee fails with
-// ENOSYS, as where the kernel lacks it; and two "succeed" with 0, which
-// they never do natively for long: a write to standard output that writes
-// nothing, and a read of standard input that reads nothing, as where
-// another reader drained it first. The filter knows x86-64's calls and a
-// natively run i386 program's, its socketcall ones included, whose
-// arguments it cannot see: those fail on any descriptor, for any option.
+// CALL is a name in kCalls below. Most fail with EPERM; tee and
+// select-enosys fail with ENOSYS, as where the kernel or the sandbox does
+// not know the call; and two "succeed" with 0, which they never do natively
+// for long: a write to standard output that writes nothing, and a read of
+// standard input that reads nothing, as where another reader drained it
+// first. The filter knows x86-64's calls and a natively run i386 program's,
+// its socketcall ones included, whose arguments it cannot see: those fail
+// on any descriptor, for any option.
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/net.h>
@@ -68,6 +69,7 @@ const Call kCalls[] = {
     {"lseek", EPERM, 0, {SYS_lseek}, {19, 140}, {}, {}},  // i386: lseek and _llseek
     {"tcgetattr", EPERM, 0, {SYS_ioctl}, {54}, {}, {{arg(1), TCGETS}}},
     {"select", EPERM, 1, {SYS_select, SYS_pselect6}, {142, 308, 413}, {}, {}},
+    {"select-enosys", ENOSYS, 1, {SYS_select, SYS_pselect6}, {142, 308, 413}, {}, {}},
     {"socket-type", EPERM, 0, {SYS_getsockopt}, {365}, {SYS_GETSOCKOPT}, option(SO_TYPE)},
     {"get-peek-offset", EPERM, 0, {SYS_getsockopt}, {365}, {SYS_GETSOCKOPT}, option(SO_PEEK_OFF)},
     {"set-peek-offset", EPERM, 0, {SYS_setsockopt}, {366}, {SYS_SETSOCKOPT}, option(SO_PEEK_OFF)},
