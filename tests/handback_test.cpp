@@ -748,26 +748,38 @@ TEST(HandBack, NonBlockingTerminalIsWaitedFor) {
 }
 
 // Every kind of standard input is run by some table, so that a kind added
-// to the list in program.hpp cannot go untested: this file's tables, and
-// for the kinds with no equation to hand back, the single tests here and
-// faults_test.cpp's kFaults.
-TEST(HandBack, EveryKindOfStandardInputIsRun) {
-  std::vector<Stdin> tabled = {Stdin::DatagramSocket, Stdin::Directory, Stdin::DevNull,
+// to the list in program.hpp cannot go untested: every table of this file,
+// and the kinds that only run elsewhere, named here: the single tests above,
+// and faults_test.cpp's kFaults, which is in another binary.
+const Stdin kRunElsewhere[] = {Stdin::Directory,
                                // kFaults:
-                               Stdin::Closed, Stdin::FileOpenedForItsPathOnly,
+                               Stdin::Closed, Stdin::DevNull, Stdin::FileOpenedForItsPathOnly,
                                Stdin::NamedPipeThatNeverHadAWriter,
                                Stdin::TerminalOpenForWritingOnly};
-  tabled.insert(tabled.end(), std::begin(kEveryKind), std::end(kEveryKind));
-  tabled.insert(tabled.end(), std::begin(kBlockDevices), std::end(kBlockDevices));
-  tabled.insert(tabled.end(), std::begin(kSettled), std::end(kSettled));
-  std::transform(std::begin(kRuns), std::end(kRuns), std::back_inserter(tabled),
-                 [](const Runs& r) { return r.setup.in; });
-  std::transform(std::begin(kPeekOffsets), std::end(kPeekOffsets), std::back_inserter(tabled),
-                 [](const PeekOffsetCase& c) { return c.setup.in; });
+
+Stdin kindOf(Stdin kind) { return kind; }
+Stdin kindOf(const Runs& r) { return r.setup.in; }
+Stdin kindOf(const PeekOffsetCase& c) { return c.setup.in; }
+
+TEST(HandBack, EveryKindOfStandardInputIsRun) {
+  std::vector<Stdin> tabled;
+  const auto add = [&tabled](const auto& table) {
+    std::transform(std::begin(table), std::end(table), std::back_inserter(tabled),
+                   [](const auto& row) { return kindOf(row); });
+  };
+  add(kRunElsewhere);
+  add(kEveryKind);
+  add(kStreams);
+  add(kFiles);
+  add(kBlockDevices);
+  add(kSettled);
+  add(kRuns);
+  add(kPeekOffsets);
 #define QUADRATIC_TEST_KIND(name) Stdin::name,
   for (const Stdin kind : {QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_KIND)}) {
-    EXPECT_NE(std::find(tabled.begin(), tabled.end(), kind), tabled.end())
-        << nameOf(kind) << " is in no table";
+    EXPECT_TRUE(std::find(tabled.begin(), tabled.end(), kind) != tabled.end())
+        << nameOf(kind) << " is in no table (a kind that only kFaults runs goes into "
+        << "kRunElsewhere too)";
   }
 #undef QUADRATIC_TEST_KIND
 }
