@@ -8,6 +8,9 @@ set -eu
 wine=$1
 export WINEPREFIX="$2" WINEDEBUG=-all
 shift 2
+# Wine writes menus and file types into HOME, and its server's files into
+# TMPDIR: both are the prefix's own, so that nothing is left outside it.
+export HOME="$WINEPREFIX/home" TMPDIR="$WINEPREFIX/tmp"
 server=$(dirname "$wine")/wineserver
 # Debian's Wine has no preloader to reserve the addresses Wine needs, so with
 # address-space randomisation about one start in 3000 fails before the
@@ -15,7 +18,7 @@ server=$(dirname "$wine")/wineserver
 norandom="setarch $(uname -m) -R"
 case "$1" in
   --start)
-    mkdir -p "$WINEPREFIX"
+    mkdir -p "$HOME" "$TMPDIR"
     # Nothing that stays running may hold on to the caller's output.
     "$server" -p </dev/null >/dev/null 2>&1
     exec $norandom "$wine" wineboot --init </dev/null >/dev/null 2>&1
