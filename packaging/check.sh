@@ -41,7 +41,10 @@ fi
 
 echo "== lintian (info level shown too)"
 status=0
-lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
+# lintian leaves files of its own in TMPDIR: it gets one in the scratch directory.
+mkdir "$work/tmp"
+TMPDIR=$work/tmp lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+  status=$?
 grep -v 'running with root privileges' "$work/lintian.log" || true
 ((status == 0)) || { echo "lintian rejects $deb"; exit 1; }
 
