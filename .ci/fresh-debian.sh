@@ -43,7 +43,12 @@ fi
 mirror=$(apt-cache policy | awk -v want="$suite/main" '$3 == want && $2 ~ /^https?:/ { print $2; exit }')
 [[ -n $mirror ]] || { echo "apt has no $suite mirror"; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quadratic-fresh-debian.XXXXXX")
+# debootstrap cannot build a root whose path has a space (it finds too few
+# packages), so the scratch directory is made in TMPDIR only where its path
+# is plain.
+scratch=${TMPDIR:-/tmp}
+[[ $scratch =~ ^[A-Za-z0-9/._-]+$ ]] || scratch=/tmp
+work=$(mktemp -d "$scratch/quadratic-fresh-debian.XXXXXX")
 root=$work/root
 cleanup() {
   for mount in dev proc; do
@@ -57,8 +62,11 @@ started=$SECONDS
 stage() { echo "== fresh Debian, $((SECONDS - started)) s: $*"; }
 
 stage "debootstrap --variant=minbase $suite from $mirror"
-debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-  { tail -n 30 "$work/debootstrap.log"; exit 1; }
+# On failure, its own log too, which goes with the scratch directory.
+if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
+  tail -n 30 "$work/debootstrap.log" "$root/debootstrap/debootstrap.log" 2>/dev/null
+  exit 1
+fi
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
