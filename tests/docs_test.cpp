@@ -92,12 +92,15 @@ void expectTyped(const Step& step) {
   EXPECT_EQ(result.out, asATerminalShowsIt(shown));
 }
 
-// Runs the command in `dir`, with `quadratic` standing for the program under
-// test.
+// Runs the command in `dir` with bash, a user's shell, and `quadratic`
+// standing for the program under test.
 void expectPrinted(const Step& step, const std::string& dir) {
   quadratic_test::Setup setup;
-  setup.script = R"(program=$1; quadratic() { "$program" "$@"; }; cd )" + shellWord(dir) + " && " +
-                 step.command;
+  setup.program = {"bash", "-c",
+                   R"(program=$1; quadratic() { "$program" "$@"; }; cd )" + shellWord(dir) +
+                       " && " + step.command,
+                   "bash"};
+  setup.args = programCommand();
   const Outcome result = run("", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, step.output);
