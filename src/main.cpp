@@ -180,9 +180,11 @@ enum class Direction { Read, Write };
 // Waits until descriptor `fd` may be ready to read or to write, for at most
 // `limit` (null: for as long as it takes); true if it may be. select, not
 // poll: poll refuses to wait at all where RLIMIT_NOFILE is 0 (EINVAL), and
-// select takes descriptors 0 and 1 under any limit. Where a sandbox refuses
-// select, a wait is a sleep of 10 ms, and then the count of queued bytes
-// (FIONREAD) tells, or where there is none to be had, it may be ready.
+// select takes descriptors 0 and 1 under any limit. Where select says no,
+// the count of queued bytes (FIONREAD) has the last word, since a canonical
+// terminal in EXTPROC mode is ready for select only at VMIN bytes. Where a
+// sandbox refuses select, a wait is a sleep of 10 ms, and then FIONREAD
+// tells, or where there is none to be had, it may be ready.
 bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   fd_set set;
   FD_ZERO(&set);
@@ -190,12 +192,13 @@ bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   const bool reading = direction == Direction::Read;
   const int ready =
       ::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, limit);
-  if (ready >= 0 || errno == EINTR) return ready > 0;
+  if (ready > 0) return true;
+  const bool refused = ready < 0 && errno != EINTR;
   const bool waits = limit == nullptr || limit->tv_sec != 0 || limit->tv_usec != 0;
   const timespec tick{0, 10000000};
-  if (waits) (void)::nanosleep(&tick, nullptr);
+  if (refused && waits) (void)::nanosleep(&tick, nullptr);
   int queued = 0;
-  return reading && ::ioctl(fd, FIONREAD, &queued) == 0 ? queued > 0 : waits;
+  return reading && ::ioctl(fd, FIONREAD, &queued) == 0 ? queued > 0 : refused && waits;
 }
 
 // Makes a call on descriptor `fd` again while it is interrupted, or while a
