@@ -3,7 +3,8 @@
 // directory that the commands of one example share, and its output is
 // compared with the shown one, byte for byte. The interactive example is
 // typed into a pseudo-terminal. The README's install lines do what it says,
-// and HACKING.md names only what exists.
+// its script recipe reads the answers to many more triples, and HACKING.md
+// names only what exists.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -226,6 +227,113 @@ TEST(Docs, ReadmeUninstallRemovesWhatTheInstallMade) {
   EXPECT_EQ(treeUnder(home), (std::vector<std::string>{".local/", ".local/bin/", ".local/share/",
                                                        ".local/share/doc/", ".local/share/man/",
                                                        ".local/share/man/man1/"}));
+  std::filesystem::remove_all(dir);
+}
+
+// What the README's script recipe prints after the colon for a triple sent:
+// the answer where the run read three whole numbers as they were sent, and
+// nothing where it did not, for the triples that trip up a simpler recipe.
+struct Sent {
+  const char* triple;
+  const char* printed;
+};
+const Sent kSent[] = {
+    // Every outcome, a = 0 with its placeholder.
+    {"1 -3 2", " 1 2 1"},
+    {"1 2 1", " 0 -1"},
+    {"1 0 1", " -4"},
+    {"0 1 2", " -1"},
+    // Spellings that the echo does not show.
+    {"+1 -3 +2", " 1 2 1"},
+    {"01 -3 2", " 1 2 1"},
+    {"0010 0 -10", " 400 1 -1"},
+    {"-0 0 0", " -1"},
+    {"1 -3 -0", " 9 3 0"},
+    {" 1 -3 2 ", " 1 2 1"},
+    {"1\t-3\t2", " 1 2 1"},
+    {"1\v-3\f2\r", " 1 2 1"},
+    {"1\n-3\n2", " 1 2 1"},
+    // The %g forms, and a root of -0.
+    {"2147483647 2 -4", " 3.43597e+10 4.31579e-05 -4.31588e-05"},
+    {"1 1000000000 1", " 1e+18 -1e-09 -1e+09"},
+    {"-1 0 0", " 0 -0"},
+    {"-2147483648 0 0", " 0 -0"},
+    {"-2147483648 -2147483648 2147483647", " 2.30584e+19 -1.61803 0.618034"},
+    {"-2147483648 2147483647 -2147483648", " -1.38351e+19"},
+    // Out of range: read as the nearest end, one off or far off.
+    {"2147483648 3 -4", ""},
+    {"-2147483649 3 -4", ""},
+    {"99999999999999999999 1 1", ""},
+    {"1 1 99999999999999999999", ""},
+    // Not three tokens, though the run reads what the first ones say.
+    {"1 -3 2 4", ""},
+    {"2 3", ""},
+    {"", ""},
+    // Not whole numbers, whatever the run made of them.
+    {"1.5 2 3", ""},
+    {"1 2 .", ""},
+    {"1/2 3 4", ""},
+    {"1 2 3.5", ""},
+    {"2 3 -4x", ""},
+    {"1 x 2", ""},
+    {"+-1 2 3", ""},
+    {"- 1 2", ""},
+    {"0x10 1 1", ""},
+    {"1e3 1 1", ""},
+    {"1,-3,2", ""},
+    {"1 -3 \xef\xbc\x92", ""},
+    // Patterns, options and escapes to a shell or its tools: the scratch
+    // directory holds a file named 2.
+    {"1 -3 2*", ""},
+    {"*", ""},
+    {"? ? ?", ""},
+    {"-n 1 2", ""},
+    {"-e 1 -3 2", ""},
+    {"1\\ -3 2", ""},
+    {"1 -3 2\\", ""},
+    {"1 -3 \\062", ""},
+    {"1 -3 2'", ""},
+    {"%s %d 1", ""},
+};
+
+// Whether `name` is a program on the PATH.
+bool onPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && ::access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The README's script recipe, with the triples above in place of its list,
+// run with mawk, the awk of a minimal Debian, and with this machine's awk.
+TEST(Docs, ReadmeScriptRecipePrintsOnlyWhatWasReadAsSent) {
+  const std::string line = readmeLineWith("## In a script", "$ for ");
+  const std::size_t list = line.find(" in ");
+  const std::size_t body = line.find("; do ", list);
+  ASSERT_TRUE(list != std::string::npos && body != std::string::npos)
+      << "the README's script recipe, a `for ... in ...; do` line, was not found";
+  ASSERT_TRUE(onPath("mawk")) << "mawk not found: install Debian's mawk";
+  std::string triples;
+  std::string expected;
+  for (const Sent& sent : kSent) {
+    triples += " " + shellWord(sent.triple);
+    expected += std::string(sent.triple) + ":" + sent.printed + "\n";
+  }
+  // From `for` to `in`, the triples, and from `; do` on.
+  const std::string loop = line.substr(2, list + 3 - 2) + triples + line.substr(body);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/quadratic-script-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  // What `1 -3 2*` matches as a file name.
+  std::ofstream(dir + "/2").close();
+  for (const char* awk : {R"(awk() { mawk "$@"; }; )", ""}) {
+    SCOPED_TRACE(*awk == '\0' ? "this machine's awk" : "mawk");
+    expectPrinted({awk + loop, expected}, dir);
+  }
   std::filesystem::remove_all(dir);
 }
 
