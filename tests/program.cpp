@@ -788,11 +788,13 @@ int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) {
 bool Child::pump(bool feeding, Clock::time_point deadline, const std::string& until) {
   while (out_ >= 0 || err_ >= 0) {
     if (!until.empty() && result_.out.find(until) != std::string::npos) return true;
+    // On every round, not only when poll times out: a program that writes
+    // or reads without end keeps it ready for ever.
+    if (Clock::now() >= deadline) return false;
     pollfd fds[3];
     const int ready = ::poll(fds, 3, due(fds, feeding, deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
-    if (ready == 0 && Clock::now() >= deadline) return false;
     if (fds[0].revents != 0) feed();
     if (fds[1].revents != 0) drain(out_, result_.out, packets_ ? &result_.writes : nullptr);
     if (fds[2].revents != 0) drain(err_, result_.err);
@@ -821,7 +823,7 @@ bool Child::awaitBlockedWriting(Millis timeout) const {
   // kernel (a natively run 32-bit build).
   const std::string wanted[] = {std::to_string(SYS_write) + " 0x1 ", "4 0x1 "};
   const std::string syscall = "/proc/" + std::to_string(pid_) + "/syscall";
-  for (const auto deadline = Clock::now() + timeout; Clock::now() < deadline;
+  for (const auto deadline = std::min(Clock::now() + timeout, deadline_); Clock::now() < deadline;
        std::this_thread::sleep_for(Millis(2))) {
     const std::string now = contentsOf(syscall);
     for (const std::string& w : wanted) {
@@ -838,8 +840,10 @@ bool Child::awaitOutput(const std::string& text) {
 std::string Child::nextReaderGets() {
   std::string got;
   char buf[4096];
+  // Within the deadline, where something goes on writing into standard
+  // input.
   for (pollfd ready{child_in_, POLLIN, 0};
-       ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;) {
+       Clock::now() < deadline_ && ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;) {
     const ssize_t n = ::read(child_in_, buf, sizeof buf);
     if (n <= 0) break;
     got.append(buf, static_cast<std::size_t>(n));
@@ -851,7 +855,7 @@ Outcome Child::finish() {
   // With no input, standard input ends (a terminal hangs up) once the delay
   // is over.
   if (input_.empty() && !input_done_ && !hold_input_) {
-    std::this_thread::sleep_until(next_write_);
+    std::this_thread::sleep_until(std::min(next_write_, deadline_));
     closeInput();
   }
   if (!pump(!input_.empty(), deadline_)) result_.timed_out = true;

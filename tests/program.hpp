@@ -235,7 +235,7 @@ class Child {
 
   // Waits, reading nothing, until the program has filled standard output
   // (set up with Setup::out_room) and waits in a write to it. False when
-  // the deadline passed first.
+  // `timeout`, or the run's deadline, passed first.
   bool awaitBlockedWriting(Millis timeout = kDefaultTimeout) const;
 
   // Feeds the input and collects the output until standard output shows
