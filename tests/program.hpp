@@ -7,6 +7,7 @@
 #include <spawn.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,16 @@ namespace quadratic_test {
 
 using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultTimeout{10000};
+
+// What a run keeps of standard output, and of standard error: the first
+// kKeptBytes (ten times the most a test expects, the numerics checker's
+// 1.5 MB), and no more than kKeptWrites records of write calls
+// (Outcome::writes). The rest is read, so that the program is not held up,
+// and dropped, and what was kept then ends with kDropped, so that no
+// expected output matches it.
+inline constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kKeptWrites = 4096;
+inline constexpr char kDropped[] = "[... the rest of the output dropped]";
 
 // What the child's standard input is, named as test names print it; what the
 // program makes of each kind is HACKING.md's table, not restated here. The
