@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),
 struct Runaway {
   const char* name;
   Setup setup;
-  bool floods;  // writes without end, so that what was kept must be marked
+  bool floods;  // writes without end, so that some output is cut short
 };
 
 void PrintTo(const Runaway& r, std::ostream* os) { *os << r.name; }
@@ -157,6 +157,17 @@ Setup runaway(Setup setup, std::vector<std::string> program) {
   return setup;
 }
 
+// Whether what was kept of standard output, standard error or the write
+// calls ends with the mark that the rest was dropped.
+bool somethingDropped(const Outcome& result) {
+  const std::string mark = kDropped;
+  const auto marked = [&mark](const std::string& kept) {
+    return kept.size() >= mark.size() && kept.substr(kept.size() - mark.size()) == mark;
+  };
+  return marked(result.out) || marked(result.err) ||
+         (!result.writes.empty() && result.writes.back() == mark);
+}
+
 class Runaways : public testing::TestWithParam<Runaway> {};
 
 TEST_P(Runaways, FailAtTheirDeadlineKeepingLittle) {
@@ -168,15 +179,7 @@ TEST_P(Runaways, FailAtTheirDeadlineKeepingLittle) {
   EXPECT_LE(result.out.size(), most);
   EXPECT_LE(result.err.size(), most);
   EXPECT_LE(result.writes.size(), kKeptWrites + 1);
-  const std::string mark = kDropped;
-  const auto marked = [&mark](const std::string& kept) {
-    return kept.size() >= mark.size() && kept.substr(kept.size() - mark.size()) == mark;
-  };
-  if (r.floods) {
-    EXPECT_TRUE(marked(result.out) || marked(result.err) ||
-                (!result.writes.empty() && result.writes.back() == mark))
-        << "nothing kept was marked";
-  }
+  EXPECT_EQ(somethingDropped(result), r.floods);
 }
 
 const Runaway kRunaways[] = {
