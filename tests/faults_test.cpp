@@ -3,6 +3,7 @@
 // of standard output is output_test.cpp's.)
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +133,71 @@ const Fault kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+// A program that runs away is killed at its run's deadline however busy it
+// keeps the harness, which keeps little of what it wrote. (Not the program
+// under test: these check the harness.)
+struct Runaway {
+  const char* name;
+  Setup setup;
+  bool floods;  // writes without end, so that some output is cut short
+};
+
+void PrintTo(const Runaway& r, std::ostream* os) { *os << r.name; }
+
+Setup endlessIntoAWidePipe() {
+  Setup setup = endless();
+  setup.pipe_capacity = 1 << 20;  // the most a user may ask for, by default
+  return setup;
+}
+
+Setup runaway(Setup setup, std::vector<std::string> program) {
+  setup.program = std::move(program);
+  setup.timeout = Millis(1000);
+  return setup;
+}
+
+// Whether what was kept of standard output, standard error or the write
+// calls ends with the mark that the rest was dropped.
+bool somethingDropped(const Outcome& result) {
+  const std::string mark = kDropped;
+  const auto marked = [&mark](const std::string& kept) {
+    return kept.size() >= mark.size() && kept.substr(kept.size() - mark.size()) == mark;
+  };
+  return marked(result.out) || marked(result.err) ||
+         (!result.writes.empty() && result.writes.back() == mark);
+}
+
+class Runaways : public testing::TestWithParam<Runaway> {};
+
+TEST_P(Runaways, FailAtTheirDeadlineKeepingLittle) {
+  const Runaway& r = GetParam();
+  const Outcome result = run("1 -3 2\n", r.setup);
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_EQ(result.signal, SIGKILL);
+  const std::size_t most = kKeptBytes + sizeof kDropped;
+  EXPECT_LE(result.out.size(), most);
+  EXPECT_LE(result.err.size(), most);
+  EXPECT_LE(result.writes.size(), kKeptWrites + 1);
+  EXPECT_EQ(somethingDropped(result), r.floods);
+}
+
+const Runaway kRunaways[] = {
+    {"PromptWithoutEnd", runaway({}, {"yes", kPrompt}), true},
+    {"StandardErrorWithoutEnd", runaway({}, {"/bin/sh", "-c", "exec yes >&2"}), true},
+    // More write calls than are kept, each of one byte.
+    {"WriteCallsWithoutEnd",
+     runaway(into(Stdout::Packets), {"/bin/sh", "-c", "while :; do printf x; done"}), true},
+    // Reading all that an endless producer gives, through a pipe so wide
+    // that it always has room: poll never waits.
+    {"ReaderOfAnEndlessProducer",
+     runaway(endlessIntoAWidePipe(), {"/bin/sh", "-c", "exec cat >/dev/null"}), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Harness, Runaways, testing::ValuesIn(kRunaways),
+                         [](const testing::TestParamInfo<Runaway>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace quadratic_test

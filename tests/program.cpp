@@ -55,6 +55,17 @@ void closeFd(int& fd) {
   }
 }
 
+// Appends to `kept` what fits below kKeptBytes of the `size` bytes at
+// `data`; marks it with kDropped once, where some are left out. Returns how
+// many it kept.
+std::size_t keep(std::string& kept, const char* data, std::size_t size) {
+  if (kept.size() > kKeptBytes) return 0;  // marked already
+  const std::size_t taken = std::min(size, kKeptBytes - kept.size());
+  kept.append(data, taken);
+  if (taken < size) kept += kDropped;
+  return taken;
+}
+
 std::string scratchDir() {
   const char* dir = std::getenv("TMPDIR");
   return dir != nullptr ? dir : "/tmp";
@@ -326,14 +337,14 @@ std::size_t fillOutput(int fd, std::size_t room) {
   return filled;
 }
 
-// The whole of a file's contents.
+// A file's contents, as much of them as a run keeps.
 std::string contentsOf(const std::string& path) {
   std::string text;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("open " + path);
   char buf[4096];
-  for (ssize_t r = 0; (r = ::read(fd, buf, sizeof buf)) > 0;) {
-    text.append(buf, static_cast<std::size_t>(r));
+  for (ssize_t r = 0; text.size() <= kKeptBytes && (r = ::read(fd, buf, sizeof buf)) > 0;) {
+    keep(text, buf, static_cast<std::size_t>(r));
   }
   ::close(fd);
   return text;
@@ -749,13 +760,23 @@ void Child::feed() {
 }
 
 // Appends what is ready on `fd` to `into`, and to `writes` as one record
-// where it is given; closes `fd` at its end.
+// where it is given, as much as a run keeps of them; closes `fd` at its end.
 static void drain(int& fd, std::string& into, std::vector<std::string>* writes = nullptr) {
   char buf[65536];
   const ssize_t r = ::read(fd, buf, sizeof buf);
   if (r > 0) {
-    into.append(buf, static_cast<std::size_t>(r));
-    if (writes != nullptr) writes->emplace_back(buf, static_cast<std::size_t>(r));
+    const auto size = static_cast<std::size_t>(r);
+    const bool marked = into.size() > kKeptBytes;
+    const bool whole = keep(into, buf, size) == size;
+    // The records end with kDropped where the bytes do, or once there are
+    // kKeptWrites of them.
+    if (writes != nullptr && !marked && writes->size() <= kKeptWrites) {
+      if (whole && writes->size() < kKeptWrites) {
+        writes->emplace_back(buf, size);
+      } else {
+        writes->emplace_back(kDropped);
+      }
+    }
   } else if (r == 0 || errno != EINTR) {
     closeFd(fd);
   }
@@ -788,11 +809,13 @@ int Child::due(pollfd (&fds)[3], bool feeding, Clock::time_point deadline) {
 bool Child::pump(bool feeding, Clock::time_point deadline, const std::string& until) {
   while (out_ >= 0 || err_ >= 0) {
     if (!until.empty() && result_.out.find(until) != std::string::npos) return true;
+    // On every round, not only when poll times out: a program that writes
+    // or reads without end keeps it ready for ever.
+    if (Clock::now() >= deadline) return false;
     pollfd fds[3];
     const int ready = ::poll(fds, 3, due(fds, feeding, deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
-    if (ready == 0 && Clock::now() >= deadline) return false;
     if (fds[0].revents != 0) feed();
     if (fds[1].revents != 0) drain(out_, result_.out, packets_ ? &result_.writes : nullptr);
     if (fds[2].revents != 0) drain(err_, result_.err);
@@ -821,7 +844,7 @@ bool Child::awaitBlockedWriting(Millis timeout) const {
   // kernel (a natively run 32-bit build).
   const std::string wanted[] = {std::to_string(SYS_write) + " 0x1 ", "4 0x1 "};
   const std::string syscall = "/proc/" + std::to_string(pid_) + "/syscall";
-  for (const auto deadline = Clock::now() + timeout; Clock::now() < deadline;
+  for (const auto deadline = std::min(Clock::now() + timeout, deadline_); Clock::now() < deadline;
        std::this_thread::sleep_for(Millis(2))) {
     const std::string now = contentsOf(syscall);
     for (const std::string& w : wanted) {
@@ -838,11 +861,14 @@ bool Child::awaitOutput(const std::string& text) {
 std::string Child::nextReaderGets() {
   std::string got;
   char buf[4096];
-  for (pollfd ready{child_in_, POLLIN, 0};
-       ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;) {
+  // As much as a run keeps, within the deadline, where something goes on
+  // writing into standard input.
+  for (pollfd ready{child_in_, POLLIN, 0}; got.size() <= kKeptBytes && Clock::now() < deadline_ &&
+                                           ::poll(&ready, 1, 0) == 1 &&
+                                           (ready.revents & POLLIN) != 0;) {
     const ssize_t n = ::read(child_in_, buf, sizeof buf);
     if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
+    keep(got, buf, static_cast<std::size_t>(n));
   }
   return got;
 }
@@ -851,7 +877,7 @@ Outcome Child::finish() {
   // With no input, standard input ends (a terminal hangs up) once the delay
   // is over.
   if (input_.empty() && !input_done_ && !hold_input_) {
-    std::this_thread::sleep_until(next_write_);
+    std::this_thread::sleep_until(std::min(next_write_, deadline_));
     closeInput();
   }
   if (!pump(!input_.empty(), deadline_)) result_.timed_out = true;

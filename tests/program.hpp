@@ -7,6 +7,7 @@
 #include <spawn.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,16 @@ namespace quadratic_test {
 
 using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultTimeout{10000};
+
+// What a run keeps of standard output, and of standard error: the first
+// kKeptBytes (ten times the most a test expects, the numerics checker's
+// 1.5 MB), and no more than kKeptWrites records of write calls
+// (Outcome::writes). The rest is read, so that the program is not held up,
+// and dropped, and what was kept then ends with kDropped, so that no
+// expected output matches it.
+inline constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kKeptWrites = 4096;
+inline constexpr char kDropped[] = "[... the rest of the output dropped]";
 
 // What the child's standard input is, named as test names print it; what the
 // program makes of each kind is HACKING.md's table, not restated here. The
@@ -235,7 +246,7 @@ class Child {
 
   // Waits, reading nothing, until the program has filled standard output
   // (set up with Setup::out_room) and waits in a write to it. False when
-  // the deadline passed first.
+  // `timeout`, or the run's deadline, passed first.
   bool awaitBlockedWriting(Millis timeout = kDefaultTimeout) const;
 
   // Feeds the input and collects the output until standard output shows
