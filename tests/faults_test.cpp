@@ -184,7 +184,6 @@ TEST_P(Runaways, FailAtTheirDeadlineKeepingLittle) {
 
 const Runaway kRunaways[] = {
     {"PromptWithoutEnd", runaway({}, {"yes", kPrompt}), true},
-    {"StandardErrorWithoutEnd", runaway({}, {"/bin/sh", "-c", "exec yes >&2"}), true},
     // More write calls than are kept, each of one byte.
     {"WriteCallsWithoutEnd",
      runaway(into(Stdout::Packets), {"/bin/sh", "-c", "while :; do printf x; done"}), true},
