@@ -6,12 +6,12 @@
 // tee and select-enosys fail with ENOSYS, as where the kernel or the
 // sandbox does not know the call; the "-returns-0" ones "succeed" with 0, as
 // where another reader drained the input first (and a write to standard
-// output writes nothing). copy-read refuses the reads of fewer than 64
-// bytes of descriptor 3, where the program under test keeps its copy of a
-// pipe; no loader or sanitizer runtime reads so little. The filter knows
-// x86-64's calls and a natively run i386 program's, its socketcall ones
-// included, whose arguments it cannot see: those fail on any descriptor,
-// for any option.
+// output writes nothing). The command gets no descriptor beyond 0, 1 and 2,
+// so that the program under test keeps its copy of a pipe in descriptor 3,
+// whose reads of fewer than 64 bytes copy-read refuses: no loader or
+// sanitizer runtime reads so little there. The filter knows x86-64's calls
+// and a natively run i386 program's, its socketcall ones included, whose
+// arguments it cannot see: those fail on any descriptor, for any option.
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/net.h>
@@ -187,6 +187,9 @@ int main(int argc, char** argv) {
     (void)std::fputs("\n", stderr);
     return 2;
   }
+  // Descriptors left open for the command (ctest leaves its log open) would
+  // move the first one it opens past 3.
+  ::closefrom(3);
   std::vector<sock_filter> code = filterFor(rules);
   const sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
