@@ -304,6 +304,17 @@ Setup withLineEnds(char veol, char veol2) {
   return setup;
 }
 
+// A canonical terminal in EXTPROC mode, with VMIN 2, each line typed 200 ms
+// after the one before: the queue holds no more than the line being read.
+Setup inExtprocModeALineAtATime() {
+  Setup setup = from(Stdin::Terminal);
+  setup.extproc = true;
+  setup.by_line = true;
+  setup.piece = 4096;
+  setup.pause = Millis(200);
+  return setup;
+}
+
 // Typed 14 bytes at a time, 300 ms apart, behind a blank: each run's line,
 // such as " 1 -3 2 junk" and two Ctrl-Ds, once the run before is done, and
 // the break after it with the next.
@@ -375,6 +386,22 @@ const Runs kRuns[] = {
     {"TerminalWithTextAfterTheValuesWhoseSelectIsUnknown",
      refusing("select-enosys", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
     {"PipeASecondLateWhoseSelectIsRefused", refusing("select", aSecondLate(from(Stdin::Pipe))), 2},
+    // Where select says not ready, the count of queued bytes has the last
+    // word; where both are refused, the rest of the line cannot be told
+    // from a line not yet typed, and is left.
+    {"TerminalWithTextAfterTheValuesWhoseSelectFindsNothingReady",
+     refusing("select-returns-0", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
+    {"TerminalWithBlanksAfterTheValuesWhoseSelectAndFionreadAreRefused",
+     refusing("select,fionread", from(Stdin::Terminal)), 2, Rest::AfterStoppingCharacter, "  "},
+    // A terminal whose mode cannot be read is read as a character device.
+    {"TerminalWhoseModeCannotBeReadWithBlanksAfterTheValues",
+     refusing("tcgetattr", from(Stdin::Terminal)), 2, Rest::AfterStoppingCharacter, "  "},
+    // A pipe whose copy cannot be read, or reads as empty, is read a byte at
+    // a time.
+    {"PipeWhoseCopyCannotBeRead", refusing("copy-read", from(Stdin::Pipe)), 2,
+     Rest::AfterStoppingCharacter},
+    {"PipeWhoseCopyReadsAsEmpty", refusing("copy-read-returns-0", from(Stdin::Pipe)), 2,
+     Rest::AfterStoppingCharacter},
     // A peek would wait for the low-water mark; read with a mark of 1, and
     // the parent's put back. A mark that the run did not lower stays too.
     // Where it cannot be read or lowered, or the socket's type is unknown,
@@ -438,6 +465,10 @@ const Runs kRuns[] = {
      kTextAfter, "\r"},
     {"TerminalTypedAheadUnderALineEditorWithLineFeeds", typedAhead(from(Stdin::Terminal)), 2,
      Rest::AfterItsLine},
+    // In EXTPROC mode select waits for VMIN bytes, so the break that ends
+    // the line, alone in the queue, is not ready for it.
+    {"TerminalInExtprocModeWithTextAfterTheValuesTypedALineAtATime", inExtprocModeALineAtATime(), 2,
+     Rest::AfterItsLine, kTextAfter},
     // A line ended by Ctrl-D has no break, and a second one ends the run's
     // input (a byte read passes over the first): the line goes with the
     // run, and the next reader gets all that follows.
@@ -727,6 +758,19 @@ TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
             "Root 1 of a,b,c = (1, -3, 2): x1 = 2\r\n"
             "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n"
             "next: [next line]\r\n");
+}
+
+// A line break typed literally (Ctrl-V Ctrl-J, echoed "^J") does not end
+// the typed line, but the rest of the line that goes with the run ends
+// there: what follows it is the next reader's.
+TEST(HandBack, TerminalTakesTheRestOfTheLineUpToALineBreakTypedLiterally) {
+  quadratic_test::Setup setup = atATerminal();
+  setup.script = R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")";
+  const Outcome result = run("1 -3 2 rm\x16\n-rf x\r", setup);
+  expectCleanExit(result);
+  EXPECT_EQ(result.out,
+            "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm^\b^J-rf x\r\n" +
+                asATerminalShowsIt(kEquations[0].dialogue) + "next: [-rf x]\r\n");
 }
 
 // A line ended by Ctrl-D has no line break: the rest of it goes with the

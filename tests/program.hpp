@@ -116,6 +116,10 @@ struct Setup {
   // is typed, as a shell does when it brings a job to the foreground.
   std::optional<unsigned char> vmin;
   bool canonical_when_typed = false;
+  // With a terminal: canonical, but in EXTPROC mode with VMIN 2, as a
+  // line-mode remote session has it: select then says it is ready only
+  // where 2 bytes are queued.
+  bool extproc = false;
   // With a terminal: its own line ends, VEOL and VEOL2, where not 0.
   char veol = 0;
   char veol2 = 0;
