@@ -3,11 +3,14 @@
 // of standard output is output_test.cpp's.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dialogue_text.hpp"
+#include "kinds_run_by_faults.hpp"
 #include "program.hpp"
 
 namespace quadratic_test {
@@ -160,6 +163,19 @@ const Fault kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+// HandBack.EveryKindOfStandardInputIsRun takes the kinds listed in
+// kinds_run_by_faults.hpp for run here: a row of kFaults must run each.
+TEST(Faults, RunEveryKindTheyAreSaidToRun) {
+  for (const Stdin kind : kKindsRunByFaults) {
+    const bool run = std::any_of(std::begin(kFaults), std::end(kFaults),
+                                 [kind](const Fault& f) { return f.setup.in == kind; });
+    EXPECT_TRUE(run) << nameOf(kind) << " is in kKindsRunByFaults "
+                     << "(tests/kinds_run_by_faults.hpp), but no row of kFaults runs it: add one "
+                     << "to kFaults in tests/faults_test.cpp, or take the kind out of that list "
+                     << "and add a row that runs it to a table of tests/handback_test.cpp";
+  }
+}
 
 }  // namespace
 }  // namespace quadratic_test

@@ -19,6 +19,7 @@
 
 #include "dialogue_text.hpp"
 #include "input_model.hpp"
+#include "kinds_run_by_faults.hpp"
 #include "program.hpp"
 #include "reference.hpp"
 
@@ -707,13 +708,24 @@ TEST(HandBack, EmptyDatagramIsARunsWholeInput) {
 }
 
 // A directory's offset is shared as a file's is, and says where the
-// parent's listing stopped: a run that reads none of it leaves it there.
-TEST(HandBack, DirectoryIsLeftWhereTheParentsListingStopped) {
-  const Outcome result = run("", startingAt(from(Stdin::Directory), 2));
+// parent's listing stopped: a run that cannot read it solves the starting
+// values, and leaves the offset there.
+class Unreadable : public testing::TestWithParam<Stdin> {};
+
+TEST_P(Unreadable, RunSolvesTheStartingValuesAndLeavesTheOffset) {
+  const quadratic_test::Setup setup = startingAt(from(GetParam()), 2);
+  if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
+  const Outcome result = run("", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + twoRoots("2, 3, -4", "41", "0.850781", "-2.35078"));
   EXPECT_EQ(result.stdin_offset, 2);
 }
+
+const Stdin kUnreadable[] = {Stdin::Directory};
+INSTANTIATE_TEST_SUITE_P(HandBack, Unreadable, testing::ValuesIn(kUnreadable),
+                         [](const testing::TestParamInfo<Stdin>& info) {
+                           return nameOf(info.param);
+                         });
 
 const std::string kTracePipe = QUADRATIC_TRACE_PIPE;
 
@@ -791,16 +803,11 @@ TEST(HandBack, NonBlockingTerminalIsWaitedFor) {
             "There is only ONE ROOT for a,b,c = (1, 2, 1): x = -1\r\n");
 }
 
-// Every kind of standard input is run by some table, so that a kind added
-// to the list in program.hpp cannot go untested: every table of this file,
-// and the kinds that only run elsewhere, named here: the single tests above,
-// and faults_test.cpp's kFaults, which is in another binary.
-const Stdin kRunElsewhere[] = {Stdin::Directory,
-                               // kFaults:
-                               Stdin::Closed, Stdin::DevNull, Stdin::FileOpenedForItsPathOnly,
-                               Stdin::NamedPipeThatNeverHadAWriter,
-                               Stdin::TerminalOpenForWritingOnly};
-
+// Every kind of standard input is run, so that a kind added to the list in
+// program.hpp cannot go untested: by a row of a table of this file that an
+// add(...) call below names (a single test is not seen), or of kFaults,
+// which is in another binary; the kinds that only kFaults runs are listed
+// in kinds_run_by_faults.hpp, and a test there checks that it runs them.
 Stdin kindOf(Stdin kind) { return kind; }
 Stdin kindOf(const Runs& r) { return r.setup.in; }
 Stdin kindOf(const PeekOffsetCase& c) { return c.setup.in; }
@@ -811,7 +818,7 @@ TEST(HandBack, EveryKindOfStandardInputIsRun) {
     std::transform(std::begin(table), std::end(table), std::back_inserter(tabled),
                    [](const auto& row) { return kindOf(row); });
   };
-  add(kRunElsewhere);
+  add(kKindsRunByFaults);
   add(kEveryKind);
   add(kStreams);
   add(kFiles);
@@ -819,11 +826,14 @@ TEST(HandBack, EveryKindOfStandardInputIsRun) {
   add(kSettled);
   add(kRuns);
   add(kPeekOffsets);
+  add(kUnreadable);
 #define QUADRATIC_TEST_KIND(name) Stdin::name,
   for (const Stdin kind : {QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_KIND)}) {
     EXPECT_TRUE(std::find(tabled.begin(), tabled.end(), kind) != tabled.end())
-        << nameOf(kind) << " is in no table (a kind that only kFaults runs goes into "
-        << "kRunElsewhere too)";
+        << nameOf(kind) << " is run by no row: add one to a table of tests/handback_test.cpp "
+        << "(a new table goes into this test's add(...) calls too), or to kFaults in "
+        << "tests/faults_test.cpp and the kind to kKindsRunByFaults in "
+        << "tests/kinds_run_by_faults.hpp";
   }
 #undef QUADRATIC_TEST_KIND
 }

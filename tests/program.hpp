@@ -25,7 +25,7 @@ inline constexpr Millis kDefaultTimeout{10000};
 // side with the test on the slave), or makes a scratch file, or a loop
 // device over one, that holds the input. Each kind is set up by its own
 // `case` in Child::openInput, and run by a row of some table (the test
-// HandBack.EveryKindOfStandardInputIsRun says which).
+// HandBack.EveryKindOfStandardInputIsRun fails for a kind that none runs).
 // clang-format off
 #define QUADRATIC_TEST_STDIN_KINDS(X) \
   X(Pipe) \
