@@ -150,10 +150,13 @@ const Fault kFaults[] = {
     {"DirectIoFileAt4096WhoseSeekFromTheStartIsRefused",
      refusing("lseek-set", startingAt(from(Stdin::DirectIoFile), 4096)), anotherABlockOn, kInitial},
     // A packet-mode pipe read a byte at a time gives the first byte of each
-    // packet: where tee is refused, or no descriptor is spare for the copy.
+    // packet: where tee is refused, or no descriptor is spare for the copy;
+    // a named pipe whose writer set O_DIRECT too.
     {"PacketPipeWhoseTeeIsRefused", refusing("tee", byLine(from(Stdin::PacketPipe))), threePackets,
      kFirstBytes},
     {"PacketPipeWithNoDescriptorToSpare", withOpenFilesLimit(byLine(from(Stdin::PacketPipe)), 3),
+     threePackets, kFirstBytes},
+    {"PacketNamedPipeWhoseTeeIsRefused", refusing("tee", byLine(from(Stdin::PacketNamedPipe))),
      threePackets, kFirstBytes},
     {"EndlessProducerStopsAfterThreeValues", endless(), ones, noRoots("1, 1, 1", "-3")},
     {"HelpArgumentIgnored", withArgs({"--help"}), plain, kPlain},

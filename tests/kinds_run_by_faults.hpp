@@ -9,8 +9,11 @@
 
 namespace quadratic_test {
 
-inline constexpr Stdin kKindsRunByFaults[] = {
-    Stdin::Closed, Stdin::DevNull, Stdin::FileOpenedForItsPathOnly,
-    Stdin::NamedPipeThatNeverHadAWriter, Stdin::TerminalOpenForWritingOnly};
+inline constexpr Stdin kKindsRunByFaults[] = {Stdin::Closed,
+                                              Stdin::DevNull,
+                                              Stdin::FileOpenedForItsPathOnly,
+                                              Stdin::NamedPipeThatNeverHadAWriter,
+                                              Stdin::PacketNamedPipe,
+                                              Stdin::TerminalOpenForWritingOnly};
 
 }  // namespace quadratic_test

@@ -434,6 +434,14 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::NamedPipe:
       child_in_ = openFifo(&in_);
       break;
+    case Stdin::PacketNamedPipe: {
+      // Packet mode is the writer's: Linux refuses to open a named pipe
+      // with O_DIRECT, but lets its flags take it.
+      child_in_ = openFifo(&in_);
+      const int flags = ::fcntl(in_, F_GETFL);
+      if (flags < 0 || ::fcntl(in_, F_SETFL, flags | O_DIRECT) != 0) fail("F_SETFL O_DIRECT");
+      break;
+    }
     case Stdin::NamedPipeThatNeverHadAWriter:
       child_in_ = openFifo(nullptr);
       break;
@@ -937,6 +945,12 @@ HowItReads readsAs(Stdin kind) {
       // cannot be reset.
       return {runsUnderQemu() ? Reads::ByteAtATime : Reads::AsOnLinux, ""};
     case Stdin::PacketPipe:
+    case Stdin::PacketNamedPipe:
+      if (otherPosixBuild()) {
+        return {Reads::NotAtAll,
+                std::string("packet mode (a pipe opened with O_DIRECT)") + only_linux};
+      }
+      return {Reads::AsOnLinux, ""};
     case Stdin::DirectIoFile:
     case Stdin::DirectIoBlockDevice:
       if (otherPosixBuild()) return {Reads::NotAtAll, std::string("O_DIRECT") + only_linux};

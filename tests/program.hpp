@@ -37,6 +37,7 @@ inline constexpr Millis kDefaultTimeout{10000};
   X(TcpWithPeekOffset) \
   X(MptcpSocket) \
   X(PacketPipe) \
+  X(PacketNamedPipe) \
   X(DatagramSocket) \
   X(SeqpacketSocket) \
   X(Terminal) \
