@@ -8,10 +8,12 @@
 // where another reader drained the input first (and a write to standard
 // output writes nothing). The command gets no descriptor beyond 0, 1 and 2,
 // so that the program under test keeps its copy of a pipe in descriptor 3,
-// whose reads of fewer than 64 bytes copy-read refuses: no loader or
-// sanitizer runtime reads so little there. The filter knows x86-64's calls
-// and a natively run i386 program's, its socketcall ones included, whose
-// arguments it cannot see: those fail on any descriptor, for any option.
+// whose reads copy-read refuses: those of fewer than 64 bytes, which the
+// loader never makes, that do not end at a page boundary, where the reads
+// of a sanitizer runtime, into whole pages, end. The filter knows x86-64's
+// calls and a natively run i386 program's, its socketcall ones included,
+// whose arguments it cannot see: those fail on any descriptor, for any
+// option.
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/net.h>
@@ -35,11 +37,15 @@
 
 namespace {
 
-// A word of the call's data and what it must be: `value`, or below it.
+// A test of the call's data: the word at `offset` is `value`, or below it;
+// or a read's buffer (argument 1) does not end, as far as its count
+// (argument 2) goes, at a 4 KiB page boundary, where a sanitizer runtime's
+// reads into whole pages end.
+enum class Holds { Equal, Below, OffAPageEnd };
 struct Test {
   std::size_t offset;
   unsigned value;
-  bool below = false;
+  Holds holds = Holds::Equal;
 };
 // A call fails where every test of one of its rules holds.
 struct Rule {
@@ -74,9 +80,9 @@ constexpr unsigned kI386Socketcall = 102;
 // A socket option of SOL_SOCKET.
 std::vector<Test> option(unsigned name) { return {{arg(1), SOL_SOCKET}, {arg(2), name}}; }
 
-// The program's own pipe, which the first descriptor it opens is: its
-// reads of fewer than 64 bytes.
-const std::vector<Test> kShortRead = {{arg(2), 64, true}};
+// The reads of the program's own pipe: of fewer than 64 bytes, which the
+// loader never reads, and not to a page's end.
+const std::vector<Test> kShortRead = {{arg(2), 64, Holds::Below}, {0, 0, Holds::OffAPageEnd}};
 
 const std::vector<unsigned> kI386Selects = {142, 308, 413};  // _newselect, pselect6(_time64)
 
@@ -150,21 +156,43 @@ bool rulesFor(const std::string& names, std::vector<Rule>& rules) {
 }
 
 // NOLINTBEGIN(hicpp-signed-bitwise): the BPF macros' own arithmetic
-// Each test loads its word and, where it fails, jumps past the rest of the
-// rule, whose last instruction fails the call.
+sock_filter load(std::size_t offset) {
+  return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<unsigned>(offset));
+}
+
+std::size_t lengthOf(const Test& test) { return test.holds == Holds::OffAPageEnd ? 6 : 2; }
+
+// A test's instructions, whose last, where the test fails, jumps `past`
+// instructions on.
+std::vector<sock_filter> instructionsFor(const Test& test, unsigned char past) {
+  switch (test.holds) {
+    case Holds::Equal:
+      return {load(test.offset), BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, test.value, 0, past)};
+    case Holds::Below:
+      return {load(test.offset), BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, test.value, past, 0)};
+    case Holds::OffAPageEnd:
+      return {load(arg(2)),
+              BPF_STMT(BPF_MISC | BPF_TAX, 0),
+              load(arg(1)),
+              BPF_STMT(BPF_ALU | BPF_ADD | BPF_X, 0),
+              BPF_STMT(BPF_ALU | BPF_AND | BPF_K, 0xfff),
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, past, 0)};
+  }
+  return {};
+}
+
+// Where a test fails, it jumps past the rest of the rule, whose last
+// instruction fails the call.
 std::vector<sock_filter> filterFor(const std::vector<Rule>& rules) {
   std::vector<sock_filter> code;
   for (const Rule& rule : rules) {
-    const std::size_t length = 2 * rule.tests.size() + 1;
-    for (std::size_t i = 0; i < rule.tests.size(); ++i) {
-      const Test& test = rule.tests[i];
-      const auto past_the_rule = static_cast<unsigned char>(length - 2 * (i + 1));
-      code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<unsigned>(test.offset)));
-      if (test.below) {
-        code.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, test.value, past_the_rule, 0));
-      } else {
-        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, test.value, 0, past_the_rule));
-      }
+    std::size_t rest = 1;  // the rule's last instruction
+    for (const Test& test : rule.tests) rest += lengthOf(test);
+    for (const Test& test : rule.tests) {
+      rest -= lengthOf(test);
+      const std::vector<sock_filter> tested =
+          instructionsFor(test, static_cast<unsigned char>(rest));
+      code.insert(code.end(), tested.begin(), tested.end());
     }
     code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | rule.error));
   }
