@@ -171,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),
 // kinds_run_by_faults.hpp for run here: a row of kFaults must run each.
 TEST(Faults, RunEveryKindTheyAreSaidToRun) {
   for (const Stdin kind : kKindsRunByFaults) {
-    const bool run = std::any_of(std::begin(kFaults), std::end(kFaults),
-                                 [kind](const Fault& f) { return f.setup.in == kind; });
-    EXPECT_TRUE(run) << nameOf(kind) << " is in kKindsRunByFaults "
-                     << "(tests/kinds_run_by_faults.hpp), but no row of kFaults runs it: add one "
-                     << "to kFaults in tests/faults_test.cpp, or take the kind out of that list "
-                     << "and add a row that runs it to a table of tests/handback_test.cpp";
+    const bool found = std::any_of(std::begin(kFaults), std::end(kFaults),
+                                   [kind](const Fault& f) { return f.setup.in == kind; });
+    EXPECT_TRUE(found) << nameOf(kind) << " is in kKindsRunByFaults "
+                       << "(tests/kinds_run_by_faults.hpp), but no row of kFaults runs it: add one "
+                       << "to kFaults in tests/faults_test.cpp, or take the kind out of that list "
+                       << "and add a row that runs it to a table of tests/handback_test.cpp";
   }
 }
 

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -186,8 +187,10 @@ std::vector<sock_filter> instructionsFor(const Test& test, unsigned char past) {
 std::vector<sock_filter> filterFor(const std::vector<Rule>& rules) {
   std::vector<sock_filter> code;
   for (const Rule& rule : rules) {
-    std::size_t rest = 1;  // the rule's last instruction
-    for (const Test& test : rule.tests) rest += lengthOf(test);
+    // How far a failed test jumps: over the tests after it and the last.
+    std::size_t rest =
+        std::accumulate(rule.tests.begin(), rule.tests.end(), std::size_t{1},
+                        [](std::size_t sum, const Test& t) { return sum + lengthOf(t); });
     for (const Test& test : rule.tests) {
       rest -= lengthOf(test);
       const std::vector<sock_filter> tested =
