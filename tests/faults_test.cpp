@@ -3,12 +3,15 @@
 // of standard output is output_test.cpp's.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dialogue_text.hpp"
+#include "kinds_run_by_faults.hpp"
 #include "program.hpp"
 
 namespace quadratic_test {
@@ -30,6 +33,10 @@ std::string plain() { return "1 -3 2\n"; }
 std::string ones() { return "1\n"; }
 std::string spacesFirst() { return std::string(k64MiB, ' ') + "1 -3 2\n"; }
 std::string hugeFirstValue() { return std::string(k64MiB, '7') + " 1 1\n"; }
+// A packet each, where the input keeps them apart (Setup::by_line).
+std::string threePackets() { return "1 -3 2 junk\n2 0 -8\n#\n"; }
+// Another equation 4096 bytes after the start of the first.
+std::string anotherABlockOn() { return "1 -3 2\n" + std::string(4088, ' ') + "\n9 8 7\n"; }
 
 // 64 MiB take a while through a pipe, under the sanitizers most.
 Setup bigInput() {
@@ -45,6 +52,10 @@ Setup endless() {
 Setup withArgs(std::vector<std::string> args) {
   Setup setup;
   setup.args = std::move(args);
+  return setup;
+}
+Setup byLine(Setup setup) {
+  setup.by_line = true;
   return setup;
 }
 // A read that fails is the end, and no wait follows it: select on a
@@ -74,6 +85,8 @@ Setup twoRunsAtAnOpenTerminal(Setup setup) {
 const std::string kInitial = twoRoots("2, 3, -4", "41", "0.850781", "-2.35078");
 const std::string kPlain = twoRoots("1, -3, 2", "1", "2", "1");
 const std::string kThirdValueUnread = twoRoots("1, 2, -4", "20", "1.23607", "-3.23607");
+// The first byte of each of threePackets(): "12", then '#' fails b.
+const std::string kFirstBytes = twoRoots("12, 0, -4", "192", "0.57735", "-0.57735");
 
 class Faults : public testing::TestWithParam<Fault> {};
 
@@ -125,6 +138,27 @@ const Fault kFaults[] = {
     {"TerminalWhoseSelectIsRefusedLeavesASecondCtrlDAfterTextToTheNextRun",
      twoRunsAtAnOpenTerminal(refusing("select", from(Stdin::Terminal))), twoCtrlDsAfterText,
      kPlain + kPrompt + kInitial},
+    // With FIONREAD refused too, the wait is one sleep of 10 ms, and the
+    // input typed after it comes too late.
+    {"NonCanonicalTerminalVmin0TypedLateWhoseSelectAndFionreadAreRefused",
+     refusing("select,fionread", nonCanonical(0, Millis(300))), plain, kInitial},
+    // A peek that gives nothing is the end, as where the writer has gone.
+    {"PipeWhosePeekGivesNothing", refusing("tee-returns-0", from(Stdin::Pipe)), plain, kInitial},
+    {"SocketWhosePeekGivesNothing", refusing("recv-returns-0", from(Stdin::Socket)), plain,
+     kInitial},
+    // The aligned block before the offset cannot be sought to: nothing is
+    // read, not the block at the offset either.
+    {"DirectIoFileAt4096WhoseSeekFromTheStartIsRefused",
+     refusing("lseek-set", startingAt(from(Stdin::DirectIoFile), 4096)), anotherABlockOn, kInitial},
+    // A packet-mode pipe read a byte at a time gives the first byte of each
+    // packet: where tee is refused, or no descriptor is spare for the copy;
+    // a named pipe whose writer set O_DIRECT too.
+    {"PacketPipeWhoseTeeIsRefused", refusing("tee", byLine(from(Stdin::PacketPipe))), threePackets,
+     kFirstBytes},
+    {"PacketPipeWithNoDescriptorToSpare", withOpenFilesLimit(byLine(from(Stdin::PacketPipe)), 3),
+     threePackets, kFirstBytes},
+    {"PacketNamedPipeWhoseTeeIsRefused", refusing("tee", byLine(from(Stdin::PacketNamedPipe))),
+     threePackets, kFirstBytes},
     {"EndlessProducerStopsAfterThreeValues", endless(), ones, noRoots("1, 1, 1", "-3")},
     {"HelpArgumentIgnored", withArgs({"--help"}), plain, kPlain},
     {"VersionArgumentIgnored", withArgs({"-v"}), plain, kPlain},
@@ -197,6 +231,19 @@ INSTANTIATE_TEST_SUITE_P(Harness, Runaways, testing::ValuesIn(kRunaways),
                          [](const testing::TestParamInfo<Runaway>& info) {
                            return info.param.name;
                          });
+
+// HandBack.EveryKindOfStandardInputIsRun takes the kinds listed in
+// kinds_run_by_faults.hpp for run here: a row of kFaults must run each.
+TEST(Faults, RunEveryKindTheyAreSaidToRun) {
+  for (const Stdin kind : kKindsRunByFaults) {
+    const bool found = std::any_of(std::begin(kFaults), std::end(kFaults),
+                                   [kind](const Fault& f) { return f.setup.in == kind; });
+    EXPECT_TRUE(found) << nameOf(kind) << " is in kKindsRunByFaults "
+                       << "(tests/kinds_run_by_faults.hpp), but no row of kFaults runs it: add one "
+                       << "to kFaults in tests/faults_test.cpp, or take the kind out of that list "
+                       << "and add a row that runs it to a table of tests/handback_test.cpp";
+  }
+}
 
 }  // namespace
 }  // namespace quadratic_test

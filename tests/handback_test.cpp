@@ -19,6 +19,7 @@
 
 #include "dialogue_text.hpp"
 #include "input_model.hpp"
+#include "kinds_run_by_faults.hpp"
 #include "program.hpp"
 #include "reference.hpp"
 
@@ -304,6 +305,17 @@ Setup withLineEnds(char veol, char veol2) {
   return setup;
 }
 
+// A canonical terminal in EXTPROC mode, with VMIN 2, each line typed 200 ms
+// after the one before: the queue holds no more than the line being read.
+Setup inExtprocModeALineAtATime() {
+  Setup setup = from(Stdin::Terminal);
+  setup.extproc = true;
+  setup.by_line = true;
+  setup.piece = 4096;
+  setup.pause = Millis(200);
+  return setup;
+}
+
 // Typed 14 bytes at a time, 300 ms apart, behind a blank: each run's line,
 // such as " 1 -3 2 junk" and two Ctrl-Ds, once the run before is done, and
 // the break after it with the next.
@@ -375,6 +387,22 @@ const Runs kRuns[] = {
     {"TerminalWithTextAfterTheValuesWhoseSelectIsUnknown",
      refusing("select-enosys", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
     {"PipeASecondLateWhoseSelectIsRefused", refusing("select", aSecondLate(from(Stdin::Pipe))), 2},
+    // Where select says not ready, the count of queued bytes has the last
+    // word; where both are refused, the rest of the line cannot be told
+    // from a line not yet typed, and is left.
+    {"TerminalWithTextAfterTheValuesWhoseSelectFindsNothingReady",
+     refusing("select-returns-0", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
+    {"TerminalWithBlanksAfterTheValuesWhoseSelectAndFionreadAreRefused",
+     refusing("select,fionread", from(Stdin::Terminal)), 2, Rest::AfterStoppingCharacter, "  "},
+    // A terminal whose mode cannot be read is read as a character device.
+    {"TerminalWhoseModeCannotBeReadWithBlanksAfterTheValues",
+     refusing("tcgetattr", from(Stdin::Terminal)), 2, Rest::AfterStoppingCharacter, "  "},
+    // A pipe whose copy cannot be read, or reads as empty, is read a byte at
+    // a time.
+    {"PipeWhoseCopyCannotBeRead", refusing("copy-read", from(Stdin::Pipe)), 2,
+     Rest::AfterStoppingCharacter},
+    {"PipeWhoseCopyReadsAsEmpty", refusing("copy-read-returns-0", from(Stdin::Pipe)), 2,
+     Rest::AfterStoppingCharacter},
     // A peek would wait for the low-water mark; read with a mark of 1, and
     // the parent's put back. A mark that the run did not lower stays too.
     // Where it cannot be read or lowered, or the socket's type is unknown,
@@ -438,6 +466,10 @@ const Runs kRuns[] = {
      kTextAfter, "\r"},
     {"TerminalTypedAheadUnderALineEditorWithLineFeeds", typedAhead(from(Stdin::Terminal)), 2,
      Rest::AfterItsLine},
+    // In EXTPROC mode select waits for VMIN bytes, so the break that ends
+    // the line, alone in the queue, is not ready for it.
+    {"TerminalInExtprocModeWithTextAfterTheValuesTypedALineAtATime", inExtprocModeALineAtATime(), 2,
+     Rest::AfterItsLine, kTextAfter},
     // A line ended by Ctrl-D has no break, and a second one ends the run's
     // input (a byte read passes over the first): the line goes with the
     // run, and the next reader gets all that follows.
@@ -676,13 +708,24 @@ TEST(HandBack, EmptyDatagramIsARunsWholeInput) {
 }
 
 // A directory's offset is shared as a file's is, and says where the
-// parent's listing stopped: a run that reads none of it leaves it there.
-TEST(HandBack, DirectoryIsLeftWhereTheParentsListingStopped) {
-  const Outcome result = run("", startingAt(from(Stdin::Directory), 2));
+// parent's listing stopped: a run that cannot read it solves the starting
+// values, and leaves the offset there.
+class Unreadable : public testing::TestWithParam<Stdin> {};
+
+TEST_P(Unreadable, RunSolvesTheStartingValuesAndLeavesTheOffset) {
+  const quadratic_test::Setup setup = startingAt(from(GetParam()), 2);
+  if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
+  const Outcome result = run("", setup);
   expectCleanExit(result);
   EXPECT_EQ(result.out, kPrompt + twoRoots("2, 3, -4", "41", "0.850781", "-2.35078"));
   EXPECT_EQ(result.stdin_offset, 2);
 }
+
+const Stdin kUnreadable[] = {Stdin::Directory};
+INSTANTIATE_TEST_SUITE_P(HandBack, Unreadable, testing::ValuesIn(kUnreadable),
+                         [](const testing::TestParamInfo<Stdin>& info) {
+                           return nameOf(info.param);
+                         });
 
 const std::string kTracePipe = QUADRATIC_TRACE_PIPE;
 
@@ -729,6 +772,19 @@ TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
             "next: [next line]\r\n");
 }
 
+// A line break typed literally (Ctrl-V Ctrl-J, echoed "^J") does not end
+// the typed line, but the rest of the line that goes with the run ends
+// there: what follows it is the next reader's.
+TEST(HandBack, TerminalTakesTheRestOfTheLineUpToALineBreakTypedLiterally) {
+  quadratic_test::Setup setup = atATerminal();
+  setup.script = R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")";
+  const Outcome result = run("1 -3 2 rm\x16\n-rf x\r", setup);
+  expectCleanExit(result);
+  EXPECT_EQ(result.out,
+            "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm^\b^J-rf x\r\n" +
+                asATerminalShowsIt(kEquations[0].dialogue) + "next: [-rf x]\r\n");
+}
+
 // A line ended by Ctrl-D has no line break: the rest of it goes with the
 // run, and then the run goes on without waiting for more typing.
 TEST(HandBack, TerminalLineEndedByCtrlDIsNotWaitedFor) {
@@ -747,16 +803,11 @@ TEST(HandBack, NonBlockingTerminalIsWaitedFor) {
             "There is only ONE ROOT for a,b,c = (1, 2, 1): x = -1\r\n");
 }
 
-// Every kind of standard input is run by some table, so that a kind added
-// to the list in program.hpp cannot go untested: every table of this file,
-// and the kinds that only run elsewhere, named here: the single tests above,
-// and faults_test.cpp's kFaults, which is in another binary.
-const Stdin kRunElsewhere[] = {Stdin::Directory,
-                               // kFaults:
-                               Stdin::Closed, Stdin::DevNull, Stdin::FileOpenedForItsPathOnly,
-                               Stdin::NamedPipeThatNeverHadAWriter,
-                               Stdin::TerminalOpenForWritingOnly};
-
+// Every kind of standard input is run, so that a kind added to the list in
+// program.hpp cannot go untested: by a row of a table of this file that an
+// add(...) call below names (a single test is not seen), or of kFaults,
+// which is in another binary; the kinds that only kFaults runs are listed
+// in kinds_run_by_faults.hpp, and a test there checks that it runs them.
 Stdin kindOf(Stdin kind) { return kind; }
 Stdin kindOf(const Runs& r) { return r.setup.in; }
 Stdin kindOf(const PeekOffsetCase& c) { return c.setup.in; }
@@ -767,7 +818,7 @@ TEST(HandBack, EveryKindOfStandardInputIsRun) {
     std::transform(std::begin(table), std::end(table), std::back_inserter(tabled),
                    [](const auto& row) { return kindOf(row); });
   };
-  add(kRunElsewhere);
+  add(kKindsRunByFaults);
   add(kEveryKind);
   add(kStreams);
   add(kFiles);
@@ -775,11 +826,14 @@ TEST(HandBack, EveryKindOfStandardInputIsRun) {
   add(kSettled);
   add(kRuns);
   add(kPeekOffsets);
+  add(kUnreadable);
 #define QUADRATIC_TEST_KIND(name) Stdin::name,
   for (const Stdin kind : {QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_KIND)}) {
     EXPECT_TRUE(std::find(tabled.begin(), tabled.end(), kind) != tabled.end())
-        << nameOf(kind) << " is in no table (a kind that only kFaults runs goes into "
-        << "kRunElsewhere too)";
+        << nameOf(kind) << " is run by no row: add one to a table of tests/handback_test.cpp "
+        << "(a new table goes into this test's add(...) calls too), or to kFaults in "
+        << "tests/faults_test.cpp and the kind to kKindsRunByFaults in "
+        << "tests/kinds_run_by_faults.hpp";
   }
 #undef QUADRATIC_TEST_KIND
 }

@@ -43,6 +43,13 @@ Setup nonBlockingAndFull(Stdout out, std::size_t room) {
   return setup;
 }
 
+Setup aSecondLateWithAFileOnStandardInput() {
+  Setup setup = nonBlockingAndFull(Stdout::Pipe, 0);
+  setup.in = Stdin::File;
+  setup.out_delay = kSecond;
+  return setup;
+}
+
 Setup limitedTo(unsigned long long bytes) {
   Setup setup = into(Stdout::File);
   setup.file_size_limit = bytes;
@@ -98,6 +105,10 @@ const OutputKind kOutputKinds[] = {
     // Readable too: the wait must be for room to write.
     {"NonBlockingFullSocketThatHoldsUnreadBytes",
      holdingUnreadBytes(nonBlockingAndFull(Stdout::Socket, 0)), kWhole},
+    // A regular file on standard input is always ready: the wait must be
+    // for standard output alone.
+    {"NonBlockingFullPipeReadASecondLateWithAFileOnStandardInput",
+     aSecondLateWithAFileOnStandardInput(), kWhole},
     {"NonBlockingFullPipeWithNoDescriptorsAllowed",
      withOpenFilesLimit(nonBlockingAndFull(Stdout::Pipe, 0), 0), kWhole},
     {"Terminal", into(Stdout::Terminal), kWhole},

@@ -445,6 +445,14 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::NamedPipe:
       child_in_ = openFifo(&in_);
       break;
+    case Stdin::PacketNamedPipe: {
+      // Packet mode is the writer's: Linux refuses to open a named pipe
+      // with O_DIRECT, but lets its flags take it.
+      child_in_ = openFifo(&in_);
+      const int flags = ::fcntl(in_, F_GETFL);
+      if (flags < 0 || ::fcntl(in_, F_SETFL, flags | O_DIRECT) != 0) fail("F_SETFL O_DIRECT");
+      break;
+    }
     case Stdin::NamedPipeThatNeverHadAWriter:
       child_in_ = openFifo(nullptr);
       break;
@@ -537,13 +545,18 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
 }
 
 // A pseudo-terminal for standard input: the test types into its master end
-// (in_); the program reads the other (child_in_), in canonical mode, or in
+// (in_); the program reads the other (child_in_), in canonical mode (in
+// EXTPROC mode with VMIN 2 where `setup.extproc` says so), or in
 // non-canonical mode with VMIN `setup.vmin` and VTIME 0, with the line ends
 // the setup gives. Typed ahead, the input is in its queue before the start.
 void Child::openTerminal(const Setup& setup) {
   openTerminalPair(in_, child_in_, [&setup](termios& mode) {
     mode.c_cc[VEOL] = static_cast<cc_t>(setup.veol);
     mode.c_cc[VEOL2] = static_cast<cc_t>(setup.veol2);
+    if (setup.extproc) {
+      mode.c_lflag |= EXTPROC;
+      mode.c_cc[VMIN] = 2;
+    }
     if (!setup.vmin) return;
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
     mode.c_cc[VMIN] = *setup.vmin;
@@ -958,6 +971,12 @@ HowItReads readsAs(Stdin kind) {
       // cannot be reset.
       return {runsUnderQemu() ? Reads::ByteAtATime : Reads::AsOnLinux, ""};
     case Stdin::PacketPipe:
+    case Stdin::PacketNamedPipe:
+      if (otherPosixBuild()) {
+        return {Reads::NotAtAll,
+                std::string("packet mode (a pipe opened with O_DIRECT)") + only_linux};
+      }
+      return {Reads::AsOnLinux, ""};
     case Stdin::DirectIoFile:
     case Stdin::DirectIoBlockDevice:
       if (otherPosixBuild()) return {Reads::NotAtAll, std::string("O_DIRECT") + only_linux};
@@ -1014,6 +1033,9 @@ std::string cannotRun(const Setup& setup) {
   }
   if (kind == Stdin::MptcpSocket && !mptcpWorks()) return "the kernel has no MPTCP";
   if (const HowItReads reads = readsAs(kind); reads.how == Reads::NotAtAll) return reads.why_not;
+  if (setup.refused_call.find("copy-read") != std::string::npos && runsUnderQemu()) {
+    return "qemu-user opens descriptors of its own: the program's copy pipe is not descriptor 3";
+  }
   if (setup.open_files_limit) {
     if (runsUnderQemu()) return "qemu-user needs descriptors of its own";
     if (!startsWithoutSpareDescriptors()) {

@@ -36,7 +36,7 @@ inline constexpr char kDropped[] = "[... the rest of the output dropped]";
 // side with the test on the slave), or makes a scratch file, or a loop
 // device over one, that holds the input. Each kind is set up by its own
 // `case` in Child::openInput, and run by a row of some table (the test
-// HandBack.EveryKindOfStandardInputIsRun says which).
+// HandBack.EveryKindOfStandardInputIsRun fails for a kind that none runs).
 // clang-format off
 #define QUADRATIC_TEST_STDIN_KINDS(X) \
   X(Pipe) \
@@ -48,6 +48,7 @@ inline constexpr char kDropped[] = "[... the rest of the output dropped]";
   X(TcpWithPeekOffset) \
   X(MptcpSocket) \
   X(PacketPipe) \
+  X(PacketNamedPipe) \
   X(DatagramSocket) \
   X(SeqpacketSocket) \
   X(Terminal) \
@@ -127,6 +128,10 @@ struct Setup {
   // is typed, as a shell does when it brings a job to the foreground.
   std::optional<unsigned char> vmin;
   bool canonical_when_typed = false;
+  // With a terminal: canonical, but in EXTPROC mode with VMIN 2, as a
+  // line-mode remote session has it: select then says it is ready only
+  // where 2 bytes are queued.
+  bool extproc = false;
   // With a terminal: its own line ends, VEOL and VEOL2, where not 0.
   char veol = 0;
   char veol2 = 0;
