@@ -187,7 +187,7 @@ Setup endlessIntoAWidePipe() {
 
 Setup runaway(Setup setup, std::vector<std::string> program) {
   setup.program = std::move(program);
-  setup.timeout = Millis(1000);
+  setup.timeout = Millis(250);
   return setup;
 }
 
