@@ -894,8 +894,11 @@ Outcome Child::finish() {
     closeInput();
   }
   if (!pump(!input_.empty(), deadline_)) result_.timed_out = true;
+  // Past its deadline a run is killed before its input ends, which would
+  // let it finish by itself.
+  if (result_.timed_out) reap(pid_, result_, Clock::now());
   closeInput();
-  reap(pid_, result_, result_.timed_out ? Clock::now() : deadline_);
+  reap(pid_, result_, deadline_);
   if (child_in_ >= 0) {
     result_.stdin_flags = ::fcntl(child_in_, F_GETFL);
     struct stat st {};
