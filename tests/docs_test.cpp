@@ -296,27 +296,35 @@ const Sent kSent[] = {
     {"%s %d 1", ""},
 };
 
-// Whether `name` is a program on the PATH.
-bool onPath(const std::string& name) {
+// The file that program `name` on the PATH is, links followed, or an
+// empty path.
+std::filesystem::path onPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path != nullptr ? path : "");
   for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && ::access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0) {
-      return true;
+    const std::filesystem::path program = std::filesystem::path(dir) / name;
+    if (!dir.empty() && ::access(program.c_str(), X_OK) == 0) {
+      return std::filesystem::canonical(program);
     }
   }
-  return false;
+  return {};
 }
 
 // The README's script recipe, with the triples above in place of its list,
-// run with mawk, the awk of a minimal Debian, and with this machine's awk.
+// run with mawk, the awk of a minimal Debian, and with this machine's awk
+// where that is another.
 TEST(Docs, ReadmeScriptRecipePrintsOnlyWhatWasReadAsSent) {
   const std::string line = readmeLineWith("## In a script", "$ for ");
   const std::size_t list = line.find(" in ");
   const std::size_t body = line.find("; do ", list);
   ASSERT_TRUE(list != std::string::npos && body != std::string::npos)
       << "the README's script recipe, a `for ... in ...; do` line, was not found";
-  ASSERT_TRUE(onPath("mawk")) << "mawk not found: install Debian's mawk";
+  const std::filesystem::path mawk = onPath("mawk");
+  ASSERT_FALSE(mawk.empty()) << "mawk not found: install Debian's mawk";
+  std::vector<const char*> awks = {R"(awk() { mawk "$@"; }; )"};
+  if (const std::filesystem::path awk = onPath("awk"); !awk.empty() && awk != mawk) {
+    awks.push_back("");
+  }
   std::string triples;
   std::string expected;
   for (const Sent& sent : kSent) {
@@ -330,7 +338,7 @@ TEST(Docs, ReadmeScriptRecipePrintsOnlyWhatWasReadAsSent) {
   ASSERT_NE(::mkdtemp(dir.data()), nullptr);
   // What `1 -3 2*` matches as a file name.
   std::ofstream(dir + "/2").close();
-  for (const char* awk : {R"(awk() { mawk "$@"; }; )", ""}) {
+  for (const char* awk : awks) {
     SCOPED_TRACE(*awk == '\0' ? "this machine's awk" : "mawk");
     expectPrinted({awk + loop, expected}, dir);
   }
