@@ -142,6 +142,10 @@ const Fault kFaults[] = {
     // input typed after it comes too late.
     {"NonCanonicalTerminalVmin0TypedLateWhoseSelectAndFionreadAreRefused",
      refusing("select,fionread", nonCanonical(0, Millis(300))), plain, kInitial},
+    // A terminal whose mode cannot be read is a character device, whose
+    // first empty read is the end: there is no wait at all.
+    {"NonCanonicalTerminalVmin0TypedLateWhoseModeCannotBeRead",
+     refusing("tcgetattr", nonCanonical(0, Millis(300))), plain, kInitial},
     // A peek that gives nothing is the end, as where the writer has gone.
     {"PipeWhosePeekGivesNothing", refusing("tee-returns-0", from(Stdin::Pipe)), plain, kInitial},
     {"SocketWhosePeekGivesNothing", refusing("recv-returns-0", from(Stdin::Socket)), plain,

@@ -692,20 +692,49 @@ INSTANTIATE_TEST_SUITE_P(HandBack, SettledBeforeTheAnswer, testing::ValuesIn(kSe
                            return nameOf(info.param);
                          });
 
-// An empty datagram is an input of its own, which ends at once: the run
-// that reads it solves the starting values, and the next run the next
-// datagram.
-TEST(HandBack, EmptyDatagramIsARunsWholeInput) {
+// Datagrams sent one by one, and what the runs that read them print. An
+// empty one is an input of its own, which ends at once: the run that reads
+// it solves the starting values. A message that ends in its last value
+// does not end the value, as a stream's next bytes would not: the run
+// takes the next message with it (1 -3 2, then 5 x, reads c = 25).
+struct Datagrams {
+  const char* name;
+  std::vector<std::string> sent;
+  int runs;
+  std::string printed;
+};
+
+void PrintTo(const Datagrams& d, std::ostream* os) { *os << d.name; }
+
+class DatagramsOneByOne : public testing::TestWithParam<Datagrams> {};
+
+TEST_P(DatagramsOneByOne, EachRunTakesTheMessagesItRead) {
+  const Datagrams& d = GetParam();
   quadratic_test::Setup setup = from(Stdin::DatagramSocket);
-  setup.script = R"("$@"; "$@"; "$@")";
+  for (int i = 0; i < d.runs; ++i) setup.script += R"("$@"; )";
   Child child(setup);
-  for (const char* datagram : {"1 -3 2\n", "", "2 0 -8\n"}) child.send(datagram);
+  for (const std::string& datagram : d.sent) child.send(datagram);
   const Outcome result = child.finish();
   expectCleanExit(result);
-  EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue + kPrompt +
-                            twoRoots("2, 3, -4", "41", "0.850781", "-2.35078") + kPrompt +
-                            kEquations[1].dialogue);
+  EXPECT_EQ(result.out, d.printed);
 }
+
+const Datagrams kDatagrams[] = {
+    {"EmptyOneIsARunsWholeInput",
+     {"1 -3 2\n", "", "2 0 -8\n"},
+     3,
+     kPrompt + kEquations[0].dialogue + kPrompt +
+         twoRoots("2, 3, -4", "41", "0.850781", "-2.35078") + kPrompt + kEquations[1].dialogue},
+    {"OneThatEndsInItsLastValueTakesTheNextWithIt",
+     {"1 -3 2", "5 x\n", "2 0 -8\n"},
+     2,
+     kPrompt + noRoots("1, -3, 25", "-91") + kPrompt + kEquations[1].dialogue},
+};
+
+INSTANTIATE_TEST_SUITE_P(HandBack, DatagramsOneByOne, testing::ValuesIn(kDatagrams),
+                         [](const testing::TestParamInfo<Datagrams>& info) {
+                           return info.param.name;
+                         });
 
 // A directory's offset is shared as a file's is, and says where the
 // parent's listing stopped: a run that cannot read it solves the starting
