@@ -786,33 +786,41 @@ TEST(HandBack, RegularFileThatCannotSeekIsReadAByteAtATime) {
 }
 
 // At a terminal a read gives one typed line: the rest of the line with the
-// values must not be left for the shell to run, and a line typed ahead must.
-TEST(HandBack, TerminalTakesTheTypedLineAndLeavesTheLineTypedAhead) {
+// values must not be left for the shell to run, and a line typed ahead
+// must. A line break typed literally (Ctrl-V Ctrl-J, echoed "^J") does not
+// end the typed line, but the rest that goes with the run ends there.
+struct TypedLine {
+  const char* name;
+  std::string typed;
+  std::string echoed;  // what the terminal shows after the prompt
+  std::string next;    // the line the shell's next read gets
+};
+
+void PrintTo(const TypedLine& t, std::ostream* os) { *os << t.name; }
+
+class TerminalLine : public testing::TestWithParam<TypedLine> {};
+
+TEST_P(TerminalLine, GoesWithTheRunAsFarAsItsBreak) {
+  const TypedLine& t = GetParam();
   quadratic_test::Setup setup = atATerminal();
   setup.script = R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")";
-  const Outcome result = run("1 -3 2 rm -rf\rnext line\r", setup);
+  const Outcome result = run(t.typed, setup);
   expectCleanExit(result);
-  EXPECT_EQ(result.out,
-            "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm -rf\r\n"
-            "next line\r\n"
-            "The Descriminant for a,b,c = (1, -3, 2) = 1\r\n"
-            "Root 1 of a,b,c = (1, -3, 2): x1 = 2\r\n"
-            "Root 2 of a,b,c = (1, -3, 2): x2 = 1\r\n"
-            "next: [next line]\r\n");
+  EXPECT_EQ(result.out, kPrompt + t.echoed + asATerminalShowsIt(kEquations[0].dialogue) +
+                            "next: [" + t.next + "]\r\n");
 }
 
-// A line break typed literally (Ctrl-V Ctrl-J, echoed "^J") does not end
-// the typed line, but the rest of the line that goes with the run ends
-// there: what follows it is the next reader's.
-TEST(HandBack, TerminalTakesTheRestOfTheLineUpToALineBreakTypedLiterally) {
-  quadratic_test::Setup setup = atATerminal();
-  setup.script = R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")";
-  const Outcome result = run("1 -3 2 rm\x16\n-rf x\r", setup);
-  expectCleanExit(result);
-  EXPECT_EQ(result.out,
-            "Please enter 3 values (separated by spaces) and hit return: 1 -3 2 rm^\b^J-rf x\r\n" +
-                asATerminalShowsIt(kEquations[0].dialogue) + "next: [-rf x]\r\n");
-}
+const TypedLine kTypedLines[] = {
+    {"LeavesTheLineTypedAhead", "1 -3 2 rm -rf\rnext line\r", "1 -3 2 rm -rf\r\nnext line\r\n",
+     "next line"},
+    {"EndsAtALineBreakTypedLiterally", "1 -3 2 rm\x16\n-rf x\r", "1 -3 2 rm^\b^J-rf x\r\n",
+     "-rf x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(HandBack, TerminalLine, testing::ValuesIn(kTypedLines),
+                         [](const testing::TestParamInfo<TypedLine>& info) {
+                           return info.param.name;
+                         });
 
 // A line ended by Ctrl-D has no line break: the rest of it goes with the
 // run, and then the run goes on without waiting for more typing.
