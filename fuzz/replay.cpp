@@ -51,6 +51,7 @@ std::string verdict(const std::string& input) {
   // reading left.
   Setup next_reader;
   next_reader.script = R"({ "$@"; printf '#'; cat; })";
+  next_reader.kept_bytes = input.size() + kKeptBytes;  // the rest of the input, and more
   const std::string expected = run.out + "#" + input.substr(model.consumed);
   Setup on_a_file = next_reader;
   on_a_file.in = Stdin::File;

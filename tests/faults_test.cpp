@@ -1,10 +1,12 @@
 // Whatever arrives on standard input, the run ends with status 0, writes
 // nothing to standard error, and loses nothing of the dialogue. (What becomes
 // of standard output is output_test.cpp's.)
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -173,8 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Hostile, Faults, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 // A program that runs away is killed at its run's deadline however busy it
-// keeps the harness, which keeps little of what it wrote. (Not the program
-// under test: these check the harness.)
+// keeps the harness, which keeps little of what it wrote, so that what the
+// suites' checks print of it stays small too. (Not the program under test:
+// these check the harness.)
 struct Runaway {
   const char* name;
   Setup setup;
@@ -206,9 +209,28 @@ bool somethingDropped(const Outcome& result) {
          (!result.writes.empty() && result.writes.back() == mark);
 }
 
+// The failures that a suite's checks of a run report, and how many bytes
+// their messages take.
+std::size_t printedByFailingChecks(const Outcome& result, int& failures) {
+  testing::TestPartResultArray reported;
+  {
+    const testing::ScopedFakeTestPartResultReporter intercept(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+    expectCleanExit(result);
+    EXPECT_EQ(result.out, kPrompt + kPlain);
+    EXPECT_EQ(result.writes, std::vector<std::string>{});
+  }
+  failures = reported.size();
+  std::size_t bytes = 0;
+  for (int i = 0; i < reported.size(); ++i) {
+    bytes += std::strlen(reported.GetTestPartResult(i).message());
+  }
+  return bytes;
+}
+
 class Runaways : public testing::TestWithParam<Runaway> {};
 
-TEST_P(Runaways, FailAtTheirDeadlineKeepingLittle) {
+TEST_P(Runaways, FailAtTheirDeadlineKeepingAndPrintingLittle) {
   const Runaway& r = GetParam();
   const Outcome result = run("1 -3 2\n", r.setup);
   EXPECT_TRUE(result.timed_out);
@@ -218,6 +240,10 @@ TEST_P(Runaways, FailAtTheirDeadlineKeepingLittle) {
   EXPECT_LE(result.err.size(), most);
   EXPECT_LE(result.writes.size(), kKeptWrites + 1);
   EXPECT_EQ(somethingDropped(result), r.floods);
+  // A log of a megabyte at most, and a diff that takes little memory.
+  int failures = 0;
+  EXPECT_LT(printedByFailingChecks(result, failures), std::size_t{1} << 20);
+  EXPECT_GT(failures, 0);
 }
 
 const Runaway kRunaways[] = {

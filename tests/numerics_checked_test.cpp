@@ -55,6 +55,7 @@ TEST(Numerics, CheckerBuiltAsTheProgramAgreesWithTheHostBitForBit) {
   quadratic_test::Setup setup;
   setup.program = checkerCommand();
   setup.timeout = Millis(40000);
+  setup.kept_bytes = std::size_t{16} << 20;  // ten times its 1.5 MB
   const Outcome result = run(input, setup);
   expectCleanExit(result);
   std::istringstream lines(result.out);

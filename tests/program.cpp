@@ -55,12 +55,12 @@ void closeFd(int& fd) {
   }
 }
 
-// Appends to `kept` what fits below kKeptBytes of the `size` bytes at
+// Appends to `kept` what fits below `most` bytes of the `size` bytes at
 // `data`; marks it with kDropped once, where some are left out. Returns how
 // many it kept.
-std::size_t keep(std::string& kept, const char* data, std::size_t size) {
-  if (kept.size() > kKeptBytes) return 0;  // marked already
-  const std::size_t taken = std::min(size, kKeptBytes - kept.size());
+std::size_t keep(std::string& kept, const char* data, std::size_t size, std::size_t most) {
+  if (kept.size() > most) return 0;  // marked already
+  const std::size_t taken = std::min(size, most - kept.size());
   kept.append(data, taken);
   if (taken < size) kept += kDropped;
   return taken;
@@ -338,13 +338,13 @@ std::size_t fillOutput(int fd, std::size_t room) {
 }
 
 // A file's contents, as much of them as a run keeps.
-std::string contentsOf(const std::string& path) {
+std::string contentsOf(const std::string& path, std::size_t most = kKeptBytes) {
   std::string text;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("open " + path);
   char buf[4096];
-  for (ssize_t r = 0; text.size() <= kKeptBytes && (r = ::read(fd, buf, sizeof buf)) > 0;) {
-    keep(text, buf, static_cast<std::size_t>(r));
+  for (ssize_t r = 0; text.size() <= most && (r = ::read(fd, buf, sizeof buf)) > 0;) {
+    keep(text, buf, static_cast<std::size_t>(r), most);
   }
   ::close(fd);
   return text;
@@ -672,7 +672,8 @@ Child::Child(const Setup& setup, std::string input)
       hold_input_(setup.keep_input_open),
       delay_(setup.delay),
       pause_(setup.pause),
-      deadline_(Clock::now() + setup.timeout) {
+      deadline_(Clock::now() + setup.timeout),
+      kept_bytes_(setup.kept_bytes) {
   (void)kSigpipeIgnored;
   int err_pipe[2];
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
@@ -682,6 +683,7 @@ Child::Child(const Setup& setup, std::string input)
   posix_spawn_file_actions_init(&actions);
   openInput(setup, actions);
   const int child_out = openOutput(setup, actions);
+  kept_bytes_ += filler_;  // read back with the output, then left out
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
 
   // The child starts with the default actions of the signals that failed
@@ -774,13 +776,14 @@ void Child::feed() {
 
 // Appends what is ready on `fd` to `into`, and to `writes` as one record
 // where it is given, as much as a run keeps of them; closes `fd` at its end.
-static void drain(int& fd, std::string& into, std::vector<std::string>* writes = nullptr) {
+static void drain(int& fd, std::string& into, std::size_t most,
+                  std::vector<std::string>* writes = nullptr) {
   char buf[65536];
   const ssize_t r = ::read(fd, buf, sizeof buf);
   if (r > 0) {
     const auto size = static_cast<std::size_t>(r);
-    const bool marked = into.size() > kKeptBytes;
-    const bool whole = keep(into, buf, size) == size;
+    const bool marked = into.size() > most;
+    const bool whole = keep(into, buf, size, most) == size;
     // The records end with kDropped where the bytes do, or once there are
     // kKeptWrites of them.
     if (writes != nullptr && !marked && writes->size() <= kKeptWrites) {
@@ -830,8 +833,10 @@ bool Child::pump(bool feeding, Clock::time_point deadline, const std::string& un
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) fail("poll");
     if (fds[0].revents != 0) feed();
-    if (fds[1].revents != 0) drain(out_, result_.out, packets_ ? &result_.writes : nullptr);
-    if (fds[2].revents != 0) drain(err_, result_.err);
+    if (fds[1].revents != 0) {
+      drain(out_, result_.out, kept_bytes_, packets_ ? &result_.writes : nullptr);
+    }
+    if (fds[2].revents != 0) drain(err_, result_.err, kept_bytes_);
     if (err_ < 0) releaseOutput();
   }
   return true;
@@ -876,12 +881,12 @@ std::string Child::nextReaderGets() {
   char buf[4096];
   // As much as a run keeps, within the deadline, where something goes on
   // writing into standard input.
-  for (pollfd ready{child_in_, POLLIN, 0}; got.size() <= kKeptBytes && Clock::now() < deadline_ &&
+  for (pollfd ready{child_in_, POLLIN, 0}; got.size() <= kept_bytes_ && Clock::now() < deadline_ &&
                                            ::poll(&ready, 1, 0) == 1 &&
                                            (ready.revents & POLLIN) != 0;) {
     const ssize_t n = ::read(child_in_, buf, sizeof buf);
     if (n <= 0) break;
-    keep(got, buf, static_cast<std::size_t>(n));
+    keep(got, buf, static_cast<std::size_t>(n), kept_bytes_);
   }
   return got;
 }
@@ -912,7 +917,7 @@ Outcome Child::finish() {
       (void)::getsockopt(child_in_, SOL_SOCKET, SO_RCVLOWAT, &result_.stdin_low_water, &size);
     }
   }
-  if (!out_file_.empty()) result_.out = contentsOf(out_file_);
+  if (!out_file_.empty()) result_.out = contentsOf(out_file_, kept_bytes_);
   if (sealed_ >= 0) {
     const off_t written = ::lseek(sealed_, 0, SEEK_CUR);
     result_.out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);

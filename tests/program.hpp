@@ -20,12 +20,13 @@ using Millis = std::chrono::milliseconds;
 inline constexpr Millis kDefaultTimeout{10000};
 
 // What a run keeps of standard output, and of standard error: the first
-// kKeptBytes (ten times the most a test expects, the numerics checker's
-// 1.5 MB), and no more than kKeptWrites records of write calls
-// (Outcome::writes). The rest is read, so that the program is not held up,
-// and dropped, and what was kept then ends with kDropped, so that no
-// expected output matches it.
-inline constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+// Setup::kept_bytes, by default kKeptBytes (twice the most a test but the
+// numerics checker expects, a 64 KiB rest), so that what a failing check
+// prints of them stays small; and no more than kKeptWrites records of write
+// calls (Outcome::writes). The rest is read, so that the program is not
+// held up, and dropped, and what was kept then ends with kDropped, so that
+// no expected output matches it.
+inline constexpr std::size_t kKeptBytes = std::size_t{128} << 10;
 inline constexpr std::size_t kKeptWrites = 4096;
 inline constexpr char kDropped[] = "[... the rest of the output dropped]";
 
@@ -172,6 +173,8 @@ struct Setup {
 
   // The whole run's deadline, from the start.
   Millis timeout = kDefaultTimeout;
+  // How much of each output the run keeps.
+  std::size_t kept_bytes = kKeptBytes;
 };
 
 // Set-ups with standard input, or standard output, of this kind.
@@ -300,6 +303,7 @@ class Child {
   std::chrono::steady_clock::time_point next_write_;
   std::chrono::steady_clock::time_point read_out_at_;
   std::size_t filler_ = 0;  // bytes put into standard output before the start
+  std::size_t kept_bytes_;  // Setup::kept_bytes
   bool packets_ = false;
   std::string out_file_;  // standard output's scratch file, with Stdout::File
   int sealed_ = -1;       // standard output, with Stdout::SealedFile
