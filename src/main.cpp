@@ -177,14 +177,12 @@ namespace {
 
 enum class Direction { Read, Write };
 
-// Waits until descriptor `fd` may be ready to read or to write, for at most
-// `limit` (null: for as long as it takes); true if it may be. select, not
-// poll: poll refuses to wait at all where RLIMIT_NOFILE is 0 (EINVAL), and
-// select takes descriptors 0 and 1 under any limit. Where select says no,
-// the count of queued bytes (FIONREAD) has the last word, since a canonical
-// terminal in EXTPROC mode is ready for select only at VMIN bytes. Where a
-// sandbox refuses select, a wait is a sleep of 10 ms, and then FIONREAD
-// tells, or where there is none to be had, it may be ready.
+// Waits until `fd` may be ready to read or to write, for at most `limit`
+// (null: as long as it takes); true if it may be. select, as poll refuses
+// to wait where RLIMIT_NOFILE is 0; where it says no, FIONREAD has the last
+// word, as a canonical terminal in EXTPROC mode is ready for select only at
+// VMIN bytes. Where a sandbox refuses select, or has it find nothing ready
+// without a limit, a wait is a 10 ms sleep, then FIONREAD, or it may be ready.
 bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   fd_set set;
   FD_ZERO(&set);
@@ -193,7 +191,7 @@ bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   const int ready =
       ::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, limit);
   if (ready > 0) return true;
-  const bool refused = ready < 0 && errno != EINTR;
+  const bool refused = ready < 0 ? errno != EINTR : limit == nullptr;
   const bool waits = limit == nullptr || limit->tv_sec != 0 || limit->tv_usec != 0;
   const timespec tick{0, 10000000};
   if (refused && waits) (void)::nanosleep(&tick, nullptr);

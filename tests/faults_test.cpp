@@ -144,6 +144,15 @@ const Fault kFaults[] = {
     // input typed after it comes too late.
     {"NonCanonicalTerminalVmin0TypedLateWhoseSelectAndFionreadAreRefused",
      refusing("select,fionread", nonCanonical(0, Millis(300))), plain, kInitial},
+    // A select that finds nothing ready in a wait without a limit, or does
+    // not know the call, with FIONREAD refused: the same one sleep.
+    {"NonCanonicalTerminalVmin0TypedLateWhoseSelectFindsNothingReadyAndFionreadIsRefused",
+     refusing("select-returns-0,fionread", nonCanonical(0, Millis(300))), plain, kInitial},
+    {"NonCanonicalTerminalVmin0TypedLateWhoseSelectIsUnknownAndFionreadIsRefused",
+     refusing("select-enosys,fionread", nonCanonical(0, Millis(300))), plain, kInitial},
+    // Hung up, its read gives nothing and its mode cannot be read: the end.
+    {"NonCanonicalTerminalVmin0HungUpBeforeTypingWhoseSelectFindsNothingReady",
+     refusing("select-returns-0", nonCanonical(0)), nothing, kInitial},
     // A terminal whose mode cannot be read is a character device, whose
     // first empty read is the end: there is no wait at all.
     {"NonCanonicalTerminalVmin0TypedLateWhoseModeCannotBeRead",

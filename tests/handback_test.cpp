@@ -387,6 +387,10 @@ const Runs kRuns[] = {
     {"TerminalWithTextAfterTheValuesWhoseSelectIsUnknown",
      refusing("select-enosys", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
     {"PipeASecondLateWhoseSelectIsRefused", refusing("select", aSecondLate(from(Stdin::Pipe))), 2},
+    // A select that finds nothing ready in a wait without a limit has
+    // refused to wait, and is not called again at once.
+    {"NonCanonicalTerminalVmin0TypedASecondLateWhoseSelectFindsNothingReady",
+     refusing("select-returns-0", nonCanonical(0, kSecond)), 2, Rest::AfterStoppingCharacter},
     // Where select says not ready, the count of queued bytes has the last
     // word; where both are refused, the rest of the line cannot be told
     // from a line not yet typed, and is left.
