@@ -269,11 +269,14 @@ class StandardOutput final : public std::streambuf {
   std::streambuf* previous_ = nullptr;
 };
 
-// What only Linux has: direct I/O, tee(2) and a socket's peek offset.
-// Elsewhere no file needs aligned reads, a pipe is read a byte at a time,
-// and a peek always starts at the first unread byte.
+// What only Linux has: direct I/O, tee(2), peek offsets and one device for
+// every pty master. Elsewhere no file needs aligned reads, a pipe is read a
+// byte at a time, and ptsname(3) tells a pty master.
 #if defined(__linux__)
+#include <sys/sysmacros.h>
 bool openedWithODirect() { return (::fcntl(0, F_GETFL) & O_DIRECT) != 0; }
+// /dev/ptmx, 5:2, which no refused call can hide.
+bool isPtyMaster(const struct stat& st) { return st.st_rdev == makedev(5, 2); }
 
 // A pipe on standard input, looked at without consuming it: tee(2) copies
 // what it holds into a pipe of the program's own, from which it is read.
@@ -349,6 +352,7 @@ class PeekOffset {
 // The same calls as on Linux, so that the reading reads the same.
 // NOLINTBEGIN(readability-convert-member-functions-to-static)
 bool openedWithODirect() { return false; }
+bool isPtyMaster(const struct stat& /*st*/) { return ::ptsname(0) != nullptr; }
 struct PipeCopy {  // no tee(2)
   bool open() { return false; }
   ssize_t peek(char* /*into*/, std::size_t /*size*/) { return -1; }
@@ -389,8 +393,8 @@ enum class Kind {
   PeekedStream,  // a stream socket: peeked, then what was consumed read
   Messages,      // a datagram or seqpacket socket: a read gives a message
   Terminal,      // a byte per read, and what its mode is when it decides something
-  SocketBytes,   // a socket of unknown type or mark: a byte per recv that never waits
-                 // for the mark, which holds a blocking read until it is met
+  SocketBytes,   // a socket of unknown type or mark: a byte per recv that does not wait
+                 // for the mark, as a blocking read does (per read where recv is refused)
   Bytes,         // anything else, a byte per read
 };
 
@@ -465,7 +469,7 @@ class StandardInput final : public std::streambuf {
       case S_IFCHR:
         // A pty master tells the slave's mode, but a read there gives
         // whatever was written, as in non-canonical mode.
-        return ::isatty(0) != 0 && ::ptsname(0) == nullptr ? Kind::Terminal : Kind::Bytes;
+        return ::isatty(0) != 0 && !isPtyMaster(st) ? Kind::Terminal : Kind::Bytes;
       default:
         return Kind::Bytes;
     }
@@ -549,6 +553,10 @@ class StandardInput final : public std::streambuf {
       return kind_ == Kind::SocketBytes ? ::recv(0, buffer_, count, MSG_DONTWAIT)
                                         : ::read(0, buffer_, count);
     });
+    if (n < 0 && kind_ == Kind::SocketBytes) {  // a plain read tells refused from failed
+      kind_ = Kind::Bytes;
+      return readForGood(count);
+    }
     if (n > 0) consumed_ += n;
     return n;
   }

@@ -374,6 +374,10 @@ const Runs kRuns[] = {
     {"SocketWhoseTypeCannotBeRead", refusing("socket-type", from(Stdin::Socket)), 2,
      Rest::AfterStoppingCharacter},
     {"PipeWhoseTeeIsRefused", refusing("tee", from(Stdin::Pipe)), 2, Rest::AfterStoppingCharacter},
+    // A socket whose type and recv a sandbox refuses (every getsockopt, as
+    // systemd's @network-io does), read with read(2).
+    {"SocketWhoseGetsockoptAndRecvAreRefused", refusing("getsockopt,recv", from(Stdin::Socket)), 2,
+     Rest::AfterStoppingCharacter},
     {"TcpWithARaisedLowWaterMarkWhoseRecvIsRefused",
      refusing("recv", withRaisedLowWaterMark(from(Stdin::Tcp))), 2, Rest::AfterStoppingCharacter},
     {"FileWhosePreadIsRefused", refusing("pread", from(Stdin::File)), 2},
@@ -496,6 +500,8 @@ const Runs kRuns[] = {
     {"NonCanonicalTerminalVmin0TypedLateWhoseSelectIsRefused",
      refusing("select", nonCanonical(0, Millis(300))), 2, Rest::AfterStoppingCharacter},
     {"PtyMasterWithTheSlaveCanonicalAndBlanksAfterTheValues", from(Stdin::PtyMaster), 4,
+     Rest::AfterStoppingCharacter, "  "},
+    {"PtyMasterWhosePtsnameIsRefused", refusing("ptsname", from(Stdin::PtyMaster)), 2,
      Rest::AfterStoppingCharacter, "  "},
 };
 

@@ -1041,6 +1041,9 @@ std::string cannotRun(const Setup& setup) {
   }
   if (kind == Stdin::MptcpSocket && !mptcpWorks()) return "the kernel has no MPTCP";
   if (const HowItReads reads = readsAs(kind); reads.how == Reads::NotAtAll) return reads.why_not;
+  if (setup.refused_call.find("ptsname") != std::string::npos && otherPosixBuild()) {
+    return "the build for other POSIX systems tells a pty master by ptsname(3), which this refuses";
+  }
   if (setup.refused_call.find("copy-read") != std::string::npos && runsUnderQemu()) {
     return "qemu-user opens descriptors of its own: the program's copy pipe is not descriptor 3";
   }
