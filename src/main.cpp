@@ -466,10 +466,14 @@ class StandardInput final : public std::streambuf {
         if (!low_water_mark_.lowerToOne()) return Kind::SocketBytes;
         return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
       }
-      case S_IFCHR:
+      case S_IFCHR: {
         // A pty master tells the slave's mode, but a read there gives
         // whatever was written, as in non-canonical mode.
-        return ::isatty(0) != 0 && !isPtyMaster(st) ? Kind::Terminal : Kind::Bytes;
+        termios mode{};
+        if (::tcgetattr(0, &mode) != 0 || isPtyMaster(st)) return Kind::Bytes;
+        if ((mode.c_lflag & ICANON) != 0) (void)::ioctl(0, FIONREAD, &typed_ahead_);
+        return Kind::Terminal;
+      }
       default:
         return Kind::Bytes;
     }
@@ -530,10 +534,10 @@ class StandardInput final : public std::streambuf {
   }
 
   // Where the terminal is canonical now, the rest of its line goes with the
-  // run, so that nothing typed on it is left for a shell to run: through
-  // its break, which is '\n', the terminal's own VEOL or VEOL2, or '\r' where
-  // typed ahead while a line-editing shell had ICRNL off. But only what is
-  // there already, as a line ended by Ctrl-D has no break.
+  // run, so that nothing typed on it is left for a shell to run: through its
+  // break, '\n', '\r' (typed ahead while a line-editing shell had ICRNL off,
+  // or with Ctrl-V), VEOL or VEOL2; but only what is there already, as a line
+  // ended by Ctrl-D has no break.
   void takeTheRestOfTheLine() {
     termios mode{};
     if (gptr() == egptr() || ::tcgetattr(0, &mode) != 0 || (mode.c_lflag & ICANON) == 0) return;
@@ -558,7 +562,10 @@ class StandardInput final : public std::streambuf {
       return readForGood(count);
     }
     if (n > 0) consumed_ += n;
-    return n;
+    // A line editor that takes a canonical terminal out of canonical mode
+    // turns a Ctrl-D typed ahead into a NUL, and the queue into one line: a
+    // NUL there when the run began reads as the Ctrl-D, which reads nothing.
+    return n == 1 && buffer_[0] == '\0' && consumed_ <= typed_ahead_ ? 0 : n;
   }
 
   // Reads `count` peeked bytes from standard input for good.
@@ -587,6 +594,7 @@ class StandardInput final : public std::streambuf {
   PeekOffset peek_offset_;
   LowWaterMark low_water_mark_;
   long long consumed_ = 0;  // bytes read from standard input for good
+  int typed_ahead_ = 0;     // what a canonical terminal held at the start
   std::streambuf* previous_ = nullptr;
 };
 

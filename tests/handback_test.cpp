@@ -253,6 +253,8 @@ const Equation kEquations[] = {
     {"1 2 1", oneRoot("1, 2, 1", "-1")},
     {"1 0 1", noRoots("1, 0, 1", "-4")},
 };
+// What a run whose input ends before its first value solves.
+const std::string kInitial = twoRoots("2, 3, -4", "41", "0.850781", "-2.35078");
 
 Setup byLine(Setup setup) {
   setup.by_line = true;
@@ -283,7 +285,7 @@ Setup withRaisedLowWaterMark(Setup setup) {
 
 // Typed before the run starts, while a line-editing shell has the terminal.
 Setup typedAhead(Setup setup) {
-  setup.typed_ahead = true;
+  setup.typed_ahead = Setup::TypedAhead::WhileEditing;
   return setup;
 }
 
@@ -452,9 +454,9 @@ const Runs kRuns[] = {
     // value, and not a byte more: typed line by line, or typed ahead under
     // a line-editing shell, which hands the whole queue over as one line,
     // with '\r' where ICRNL was off. Whatever stopped the last value, the
-    // line ends only at its break: the terminal's own VEOL or VEOL2 too,
-    // but not a NUL where they are disabled. Whether the terminal is
-    // canonical is what it is when the run reads, not when it started.
+    // line ends only at its break: the terminal's own VEOL or VEOL2 too.
+    // Whether the terminal is canonical is what it is when the run reads,
+    // not when it started. (A NUL after the values is TerminalLine's.)
     {"TerminalTypedAhead", from(Stdin::Terminal), 4, Rest::AfterItsLine},
     {"TerminalWithTextAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine, kTextAfter},
     {"TerminalWithATabAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
@@ -463,8 +465,6 @@ const Runs kRuns[] = {
      "\f" + kTextAfter},
     {"TerminalWithATwoByteLetterAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
      "\xC3\xA9" + kTextAfter},
-    {"TerminalWithANulAfterTheValues", from(Stdin::Terminal), 2, Rest::AfterItsLine,
-     std::string(1, '\0') + kTextAfter},
     {"TerminalWithItsOwnLineEnd", withLineEnds(';', 0), 2, Rest::AfterItsLine, " 9" + kTextAfter,
      ";"},
     {"TerminalWithItsOwnSecondLineEnd", withLineEnds(0, '|'), 2, Rest::AfterItsLine, " 9", "|"},
@@ -612,8 +612,7 @@ TEST_P(CutShort, SecondRunFindsTheEndAndLeavesTheOffset) {
   setup.script = R"("$@"; truncate -s 3 /dev/stdin; "$@")";
   const Outcome result = run("1 -3 2\n2 0 -8\n", setup);
   expectCleanExit(result);
-  EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue + kPrompt +
-                            twoRoots("2, 3, -4", "41", "0.850781", "-2.35078"));
+  EXPECT_EQ(result.out, kPrompt + kEquations[0].dialogue + kPrompt + kInitial);
   EXPECT_EQ(result.stdin_offset, 6);
 }
 
@@ -756,7 +755,7 @@ TEST_P(Unreadable, RunSolvesTheStartingValuesAndLeavesTheOffset) {
   if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
   const Outcome result = run("", setup);
   expectCleanExit(result);
-  EXPECT_EQ(result.out, kPrompt + twoRoots("2, 3, -4", "41", "0.850781", "-2.35078"));
+  EXPECT_EQ(result.out, kPrompt + kInitial);
   EXPECT_EQ(result.stdin_offset, 2);
 }
 
@@ -797,13 +796,19 @@ TEST(HandBack, RegularFileThatCannotSeekIsReadAByteAtATime) {
 
 // At a terminal a read gives one typed line: the rest of the line with the
 // values must not be left for the shell to run, and a line typed ahead
-// must. A line break typed literally (Ctrl-V Ctrl-J, echoed "^J") does not
-// end the typed line, but the rest that goes with the run ends there.
+// must. A line break or carriage return typed literally (Ctrl-V, echoed
+// "^\b") does not end the typed line, but the rest that goes with the run
+// ends there. A NUL (Ctrl-@, echoed "^@") typed once the run has begun is a
+// character like any other; one typed ahead is taken for the Ctrl-D that a
+// line editor turns into the same byte, and ends the input, or the line
+// after the values.
 struct TypedLine {
   const char* name;
+  Setup setup;  // typed at the prompt (echoed), or typed ahead (a pipe shows the runs)
   std::string typed;
-  std::string echoed;  // what the terminal shows after the prompt
-  std::string next;    // the line the shell's next read gets
+  std::string printed;  // what the runs show
+  std::string next;     // the line the shell's next read gets
+  int runs = 1;
 };
 
 void PrintTo(const TypedLine& t, std::ostream* os) { *os << t.name; }
@@ -812,19 +817,65 @@ class TerminalLine : public testing::TestWithParam<TypedLine> {};
 
 TEST_P(TerminalLine, GoesWithTheRunAsFarAsItsBreak) {
   const TypedLine& t = GetParam();
-  quadratic_test::Setup setup = atATerminal();
-  setup.script = R"("$@"; IFS= read -r next; printf 'next: [%s]\n' "$next")";
+  quadratic_test::Setup setup = t.setup;
+  for (int i = 0; i < t.runs; ++i) setup.script += R"("$@"; )";
+  setup.script += R"(IFS= read -r next; printf 'next: [%s]\n' "$next")";
   const Outcome result = run(t.typed, setup);
   expectCleanExit(result);
-  EXPECT_EQ(result.out, kPrompt + t.echoed + asATerminalShowsIt(kEquations[0].dialogue) +
-                            "next: [" + t.next + "]\r\n");
+  const std::string next = "next: [" + t.next + "]\n";
+  EXPECT_EQ(result.out,
+            t.printed + (setup.out == Stdout::TheTerminal ? asATerminalShowsIt(next) : next));
+}
+
+// A run at the prompt, as the terminal shows it: the keys' echo, then the
+// dialogue.
+std::string shown(const std::string& echoed, const std::string& dialogue) {
+  return kPrompt + echoed + asATerminalShowsIt(dialogue);
+}
+
+// Typed while a command ran (`sleep 1`; then `quadratic`, Return, and the
+// keys of the row), before the shell's line editor took the command's line.
+Setup typedAheadWhileACommandRan() {
+  Setup setup = from(Stdin::Terminal);
+  setup.typed_ahead = Setup::TypedAhead::WhileACommandRan;
+  return setup;
 }
 
 const TypedLine kTypedLines[] = {
-    {"LeavesTheLineTypedAhead", "1 -3 2 rm -rf\rnext line\r", "1 -3 2 rm -rf\r\nnext line\r\n",
+    {"LeavesTheLineTypedAhead", atATerminal(), "1 -3 2 rm -rf\rnext line\r",
+     shown("1 -3 2 rm -rf\r\nnext line\r\n", kEquations[0].dialogue), "next line"},
+    {"EndsAtALineBreakTypedLiterally", atATerminal(), "1 -3 2 rm\x16\n-rf x\r",
+     shown("1 -3 2 rm^\b^J-rf x\r\n", kEquations[0].dialogue), "-rf x"},
+    {"EndsAtACarriageReturnTypedLiterally", atATerminal(), "1 -3 2 x\x16\recho junk\r",
+     shown("1 -3 2 x^\b^Mecho junk\r\n", kEquations[0].dialogue), "echo junk"},
+    {"TakesANulTypedAtThePromptAsACharacter", atATerminal(),
+     std::string("\0", 1) + "1 -3 2\rnext line\r",
+     shown("^@1 -3 2\r\nnext line\r\n", zeroA("0, 3, -4")), "next line"},
+    {"TakesANulTypedAfterTheValuesAsACharacter", atATerminal(),
+     std::string("1 -3 2\0 rm -rf x\rnext line\r", 27),
+     shown("1 -3 2^@ rm -rf x\r\nnext line\r\n", kEquations[0].dialogue), "next line"},
+    // The terminal keeps 4095 bytes of a line and its break, and drops the
+    // rest, though it echoes it.
+    {"IsCutShortAfter4095Bytes", atATerminal(),
+     std::string(5000, ' ') + "1 -3 2\r2 0 -8\rnext line\r",
+     shown(std::string(5000, ' ') + "1 -3 2\r\n2 0 -8\r\nnext line\r\n", kEquations[1].dialogue),
      "next line"},
-    {"EndsAtALineBreakTypedLiterally", "1 -3 2 rm\x16\n-rf x\r", "1 -3 2 rm^\b^J-rf x\r\n",
-     "-rf x"},
+    {"EndsTheInputAtACtrlDTypedAhead", typedAheadWhileACommandRan(),
+     "\x04"
+     "echo NEXT\n",
+     kPrompt + kInitial, "echo NEXT"},
+    {"EndsTheFirstRunsInputAtACtrlDTypedAhead", typedAheadWhileACommandRan(),
+     "\x04"
+     "2 0 -8\necho NEXT\n",
+     kPrompt + kInitial + kPrompt + kEquations[1].dialogue, "echo NEXT", 2},
+    {"TakesTheRestTypedAheadThroughItsLineBreak", typedAheadWhileACommandRan(),
+     "1 -3 2 junk\necho NEXT\n", kPrompt + kEquations[0].dialogue, "echo NEXT"},
+    {"EndsAtACtrlDTypedAheadAfterTheValues", typedAheadWhileACommandRan(),
+     "1 -3 2 junk\x04"
+     "echo NEXT\n",
+     kPrompt + kEquations[0].dialogue, "echo NEXT"},
+    {"EndsAtANulTypedAheadAfterTheValues", typedAheadWhileACommandRan(),
+     std::string("1 -3 2\0 rm -rf x\n", 17), kPrompt + kEquations[0].dialogue, " rm -rf x"},
 };
 
 INSTANTIATE_TEST_SUITE_P(HandBack, TerminalLine, testing::ValuesIn(kTypedLines),

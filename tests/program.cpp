@@ -570,22 +570,33 @@ void Child::openTerminal(const Setup& setup) {
     ::close(child_in_);
     child_in_ = writing_only;
   }
-  if (!setup.typed_ahead) return;
+  if (setup.typed_ahead == Setup::TypedAhead::No) return;
   termios canonical{};
   if (::tcgetattr(child_in_, &canonical) != 0) fail("tcgetattr");
   termios editing = canonical;
   editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   editing.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-  if (::tcsetattr(child_in_, TCSANOW, &editing) != 0) fail("tcsetattr");
+  const bool while_editing = setup.typed_ahead == Setup::TypedAhead::WhileEditing;
+  // The terminal takes what is typed in a moment of its own: all of it,
+  // where it is non-canonical; where canonical, all but each Ctrl-D, which
+  // FIONREAD does not count. Then it is non-canonical, and each Ctrl-D a NUL.
+  const auto await = [this](std::size_t bytes) {
+    int queued = 0;
+    while (::ioctl(child_in_, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) < bytes &&
+           Clock::now() < deadline_) {
+      std::this_thread::sleep_for(Millis(1));
+    }
+  };
+  if (while_editing && ::tcsetattr(child_in_, TCSANOW, &editing) != 0) fail("tcsetattr");
   if (::write(in_, input_.data(), input_.size()) != static_cast<ssize_t>(input_.size())) {
     fail("type ahead");
   }
-  // The terminal takes what is typed in a moment of its own.
-  int queued = 0;
-  while (::ioctl(child_in_, FIONREAD, &queued) == 0 &&
-         static_cast<std::size_t>(queued) < input_.size() && Clock::now() < deadline_) {
-    std::this_thread::sleep_for(Millis(1));
+  if (!while_editing) {
+    await(input_.size() -
+          static_cast<std::size_t>(std::count(input_.begin(), input_.end(), '\x04')));
+    if (::tcsetattr(child_in_, TCSANOW, &editing) != 0) fail("tcsetattr");
   }
+  await(input_.size());
   if (::tcsetattr(child_in_, TCSANOW, &canonical) != 0) fail("tcsetattr");
   input_.clear();
   input_done_ = true;

@@ -116,11 +116,14 @@ struct Setup {
   // to say. (A terminal stays open once its input is written; with none, it
   // hangs up after the delay unless this is set.)
   bool keep_input_open = false;
-  // With Stdin::Terminal: the input is typed before the start, while the
-  // terminal is non-canonical with ICRNL off, as a line-editing shell has
-  // it; the terminal is then made canonical again, as the shell does to
-  // run a command.
-  bool typed_ahead = false;
+  // With Stdin::Terminal: the input is typed before the start, as a
+  // line-editing shell leaves it, which then makes the terminal canonical
+  // again to run a command. Typed while the shell edits, the terminal is
+  // non-canonical with ICRNL off; typed while a command ran, it was
+  // canonical, and the shell then took it out of canonical mode to edit
+  // (the input must end in a line break).
+  enum class TypedAhead { No, WhileEditing, WhileACommandRan };
+  TypedAhead typed_ahead = TypedAhead::No;
 
   // What the parent left on standard input. Its open file is non-blocking.
   bool nonblocking = false;
