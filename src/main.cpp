@@ -319,8 +319,8 @@ class PipeCopy {
   std::size_t peek_limit_ = std::size_t{32} << 10;
 };
 
-// A stream socket's peek offset (SO_PEEK_OFF), where the parent enabled one:
-// a peek then starts there, not at the first unread byte.
+// A socket's peek offset (SO_PEEK_OFF), where the parent enabled one: a peek
+// then starts there, not at the first unread byte.
 class PeekOffset {
  public:
   // Makes peeks start at the first unread byte, keeping the parent's offset;
@@ -462,7 +462,10 @@ class StandardInput final : public std::streambuf {
         // A security policy may refuse to tell the type or the mark;
         // qemu-user does not pass SO_PEEK_OFF on.
         if (::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return Kind::SocketBytes;
-        if (type != SOCK_STREAM) return Kind::Messages;
+        if (type != SOCK_STREAM) {
+          peeks_messages_ = peek_offset_.startAtFirstUnreadByte();
+          return Kind::Messages;
+        }
         if (!low_water_mark_.lowerToOne()) return Kind::SocketBytes;
         return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
       }
@@ -497,7 +500,12 @@ class StandardInput final : public std::streambuf {
         kind_ = Kind::Bytes;  // a plain read tells refused from failed; all peeked is consumed
         return fill();
       }
-      case Kind::Messages:
+      case Kind::Messages:  // after the last value, only a message that goes on with it
+        if (lastValueMayGoOn() && peeks_messages_) {
+          const ssize_t n =
+              retry(0, Direction::Read, [this] { return ::recv(0, buffer_, 1, MSG_PEEK); });
+          if (n == 0 || (n > 0 && (buffer_[0] < '0' || buffer_[0] > '9'))) return {0, 0};
+        }
         return {0, readForGood(kBlock)};
       case Kind::Terminal: {  // an empty read is the end, but VMIN 0 gives one until typed
         const ssize_t n = readForGood(1);
@@ -551,6 +559,17 @@ class StandardInput final : public std::streambuf {
     }
   }
 
+  // Whether extraction began its last value in the messages it consumed: a
+  // value begins at a sign, or after a blank (the C locale's, as its own).
+  bool lastValueMayGoOn() {
+    for (const char* ch = eback(); ch < egptr(); ++ch) {
+      const bool blank = *ch == ' ' || (*ch >= '\t' && *ch <= '\r');
+      values_ += *ch == '+' || *ch == '-' || (!blank && !in_value_) ? 1 : 0;
+      in_value_ = !blank;
+    }
+    return values_ == 3;
+  }
+
   // Reads up to `count` bytes into the buffer, taking them for good.
   ssize_t readForGood(std::size_t count) {
     const ssize_t n = retry(0, Direction::Read, [this, count] {
@@ -595,6 +614,9 @@ class StandardInput final : public std::streambuf {
   LowWaterMark low_water_mark_;
   long long consumed_ = 0;  // bytes read from standard input for good
   int typed_ahead_ = 0;     // what a canonical terminal held at the start
+  int values_ = 0;          // values begun in the messages consumed
+  bool in_value_ = false;   // whether the last byte consumed was in one
+  bool peeks_messages_ = false;
   std::streambuf* previous_ = nullptr;
 };
 

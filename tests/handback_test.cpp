@@ -701,11 +701,13 @@ INSTANTIATE_TEST_SUITE_P(HandBack, SettledBeforeTheAnswer, testing::ValuesIn(kSe
                            return nameOf(info.param);
                          });
 
-// Datagrams sent one by one, and what the runs that read them print. An
+// Messages sent one by one, and what the runs that read them print. An
 // empty one is an input of its own, which ends at once: the run that reads
-// it solves the starting values. A message that ends in its last value
-// does not end the value, as a stream's next bytes would not: the run
-// takes the next message with it (1 -3 2, then 5 x, reads c = 25).
+// it solves the starting values. Where a message ends in its last value,
+// the next messages are taken while they go on with it, as a stream's next
+// bytes would (1 -3 2, then 0, then 9 x, reads c = 209); the first that
+// does not is left whole for the next reader. A message that a value is
+// still to come from is taken whole.
 struct Datagrams {
   const char* name;
   std::vector<std::string> sent;
@@ -715,34 +717,70 @@ struct Datagrams {
 
 void PrintTo(const Datagrams& d, std::ostream* os) { *os << d.name; }
 
-class DatagramsOneByOne : public testing::TestWithParam<Datagrams> {};
+class DatagramsOneByOne : public testing::TestWithParam<std::tuple<Stdin, Datagrams>> {};
 
 TEST_P(DatagramsOneByOne, EachRunTakesTheMessagesItRead) {
-  const Datagrams& d = GetParam();
-  quadratic_test::Setup setup = from(Stdin::DatagramSocket);
+  const Stdin kind = std::get<0>(GetParam());
+  const Datagrams& d = std::get<1>(GetParam());
+  quadratic_test::Setup setup = from(kind);
+  if (const std::string why = cannotRun(setup); !why.empty()) GTEST_SKIP() << why;
   for (int i = 0; i < d.runs; ++i) setup.script += R"("$@"; )";
   Child child(setup);
   for (const std::string& datagram : d.sent) child.send(datagram);
   const Outcome result = child.finish();
   expectCleanExit(result);
   EXPECT_EQ(result.out, d.printed);
+  // Enabled at 0, the peek offset is left there: where the runs' reads alone
+  // would have left it.
+  EXPECT_EQ(result.stdin_peek_offset, kind == Stdin::DatagramSocketWithPeekOffset ? 0 : -1);
 }
 
 const Datagrams kDatagrams[] = {
     {"EmptyOneIsARunsWholeInput",
      {"1 -3 2\n", "", "2 0 -8\n"},
      3,
-     kPrompt + kEquations[0].dialogue + kPrompt +
-         twoRoots("2, 3, -4", "41", "0.850781", "-2.35078") + kPrompt + kEquations[1].dialogue},
+     kPrompt + kEquations[0].dialogue + kPrompt + kInitial + kPrompt + kEquations[1].dialogue},
     {"OneThatEndsInItsLastValueTakesTheNextWithIt",
      {"1 -3 2", "5 x\n", "2 0 -8\n"},
      2,
      kPrompt + noRoots("1, -3, 25", "-91") + kPrompt + kEquations[1].dialogue},
+    {"OneThatEndsInItsLastValueTakesTheNextOnesWhileTheyGoOnWithIt",
+     {"1 -3 2", "0", "9 x\n", "2 0 -8\n"},
+     2,
+     kPrompt + noRoots("1, -3, 209", "-827") + kPrompt + kEquations[1].dialogue},
+    {"OneThatDoesNotGoOnWithTheLastValueIsLeftWhole",
+     {"1 -3 2", "\n2 0 -8\n"},
+     2,
+     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue},
+    {"OneThatDoesNotGoOnWithValuesThatSignsSeparateIsLeftWhole",
+     {"1-3+2", "\n2 0 -8\n"},
+     2,
+     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue},
+    {"OneThatDoesNotGoOnWithValuesThatAnyBlanksSeparateIsLeftWhole",
+     {"1\r3\t2", "\n2 0 -8\n"},
+     2,
+     kPrompt + twoRoots("1, 3, 2", "1", "-1", "-2") + kPrompt + kEquations[1].dialogue},
+    {"OneThatDoesNotGoOnWithTheLastValueIsLeftForTheNextReader",
+     {"1 -3 2", "#rest\n"},
+     1,
+     kPrompt + kEquations[0].dialogue},
+    {"EmptyOneAfterTheLastValueIsLeftForTheNextRun",
+     {"1 -3 2", "", "2 0 -8\n"},
+     3,
+     kPrompt + kEquations[0].dialogue + kPrompt + kInitial + kPrompt + kEquations[1].dialogue},
+    {"OneThatAValueIsStillToComeFromIsTakenWhole",
+     {"1 -3", " 2 rest", "2 0 -8\n"},
+     2,
+     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue},
 };
 
-INSTANTIATE_TEST_SUITE_P(HandBack, DatagramsOneByOne, testing::ValuesIn(kDatagrams),
-                         [](const testing::TestParamInfo<Datagrams>& info) {
-                           return info.param.name;
+const Stdin kMessageKinds[] = {Stdin::DatagramSocket, Stdin::SeqpacketSocket,
+                               Stdin::DatagramSocketWithPeekOffset};
+INSTANTIATE_TEST_SUITE_P(HandBack, DatagramsOneByOne,
+                         testing::Combine(testing::ValuesIn(kMessageKinds),
+                                          testing::ValuesIn(kDatagrams)),
+                         [](const testing::TestParamInfo<std::tuple<Stdin, Datagrams>>& info) {
+                           return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
 
 // A directory's offset is shared as a file's is, and says where the
@@ -925,6 +963,7 @@ TEST(HandBack, EveryKindOfStandardInputIsRun) {
   add(kRuns);
   add(kPeekOffsets);
   add(kUnreadable);
+  add(kMessageKinds);
 #define QUADRATIC_TEST_KIND(name) Stdin::name,
   for (const Stdin kind : {QUADRATIC_TEST_STDIN_KINDS(QUADRATIC_TEST_KIND)}) {
     EXPECT_TRUE(std::find(tabled.begin(), tabled.end(), kind) != tabled.end())

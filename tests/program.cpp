@@ -466,6 +466,10 @@ void Child::openInput(const Setup& setup, posix_spawn_file_actions_t& actions) {
     case Stdin::DatagramSocket:
       openSocketPair(SOCK_DGRAM, ends);
       break;
+    case Stdin::DatagramSocketWithPeekOffset:
+      openSocketPair(SOCK_DGRAM, ends);
+      enablePeekOffset(ends[0], setup.peek_offset);
+      break;
     case Stdin::SeqpacketSocket:
       openSocketPair(SOCK_SEQPACKET, ends);
       break;
@@ -989,6 +993,14 @@ HowItReads readsAs(Stdin kind) {
       // qemu-user does not pass setsockopt(SO_PEEK_OFF) on: the offset
       // cannot be reset.
       return {runsUnderQemu() ? Reads::ByteAtATime : Reads::AsOnLinux, ""};
+    case Stdin::DatagramSocketWithPeekOffset:
+      if (otherPosixBuild()) return {Reads::NotAtAll, std::string("SO_PEEK_OFF") + only_linux};
+      if (runsUnderQemu()) {
+        return {Reads::NotAtAll,
+                "qemu-user does not pass setsockopt(SO_PEEK_OFF) on: the offset cannot be reset, "
+                "so no message is peeked"};
+      }
+      return {Reads::AsOnLinux, ""};
     case Stdin::PacketPipe:
     case Stdin::PacketNamedPipe:
       if (otherPosixBuild()) {

@@ -51,6 +51,7 @@ inline constexpr char kDropped[] = "[... the rest of the output dropped]";
   X(PacketPipe) \
   X(PacketNamedPipe) \
   X(DatagramSocket) \
+  X(DatagramSocketWithPeekOffset) \
   X(SeqpacketSocket) \
   X(Terminal) \
   X(TerminalOpenForWritingOnly) \
@@ -141,8 +142,8 @@ struct Setup {
   char veol2 = 0;
   // With a pipe: its capacity in bytes (F_SETPIPE_SZ), where not 0.
   int pipe_capacity = 0;
-  // With Stdin::SocketWithPeekOffset and Stdin::TcpWithPeekOffset: where
-  // the peek offset is enabled.
+  // With Stdin::SocketWithPeekOffset, Stdin::TcpWithPeekOffset and
+  // Stdin::DatagramSocketWithPeekOffset: where the peek offset is enabled.
   int peek_offset = 0;
   // With a socket: its receive low-water mark (SO_RCVLOWAT).
   int receive_low_water = 0;
