@@ -26,10 +26,10 @@
 namespace platform {
 // Gives std::cin and std::cout buffers of the program's own: the input's
 // gives up only what extraction consumed, and the output's writes the whole
-// answer to any kind of output that can take it. Output errors are ignored
-// and the exit status is always 0, so no failed write may end the process.
+// answer to any kind of output that can take it, and no failed write ends
+// the process, whose exit status is always 0.
 void takeOverStandardStreams();
-// Hands what extraction did not consume to whoever reads next, before the
+// Hands what extraction did not consume to the next reader, before the
 // answer, so that a reader who goes on once it arrives finds it settled.
 void handBackStandardInput();
 // Flushes the output, and gives the standard streams their own buffers back.
@@ -219,10 +219,9 @@ ssize_t retry(int fd, Direction direction, Call call) {
 
 // Standard output for std::cout. Each flush writes what the buffer holds in
 // one write call where the output takes it whole, as the C++ library's own
-// file buffer does; a partial write goes on from where it stopped, and a
-// non-blocking output that is full is waited for, so that the answer
-// arrives whole. Any other error drops the rest, and the stream goes bad as
-// it would have, so that no later line is written either.
+// buffer does; a partial write goes on where it stopped, and a full
+// non-blocking output is waited for, so that the answer arrives whole. Any
+// other error drops the rest, and the stream goes bad: no later line is written.
 class StandardOutput final : public std::streambuf {
  public:
   void takeOver() {
@@ -238,11 +237,8 @@ class StandardOutput final : public std::streambuf {
  protected:
   int_type overflow(int_type ch) override {
     if (!writeOut()) return traits_type::eof();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(ch);
-      pbump(1);
-    }
-    return traits_type::not_eof(ch);
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    return sputc(traits_type::to_char_type(ch));  // the buffer has room now
   }
 
   int sync() override { return writeOut() ? 0 : -1; }
@@ -285,10 +281,9 @@ class PipeCopy {
   // False where no descriptor is spare for the copy.
   bool open() {
     if (::pipe2(ends_, O_CLOEXEC) != 0) return false;
-    // What is peeked stays in the pipe until extraction is past it. Peek at
-    // most half of what the pipe holds, so that the writer can fill the other
-    // half meanwhile, but a page at least, however large: a packet-mode pipe's
-    // packet is at most a page, so its first one is peeked whole.
+    // What is peeked stays in the pipe until extraction is past it: at most
+    // half its capacity, so that the writer can fill the other half, but a
+    // page at least, which holds a packet-mode pipe's first packet whole.
     const auto half = static_cast<std::size_t>(std::max(::fcntl(0, F_GETPIPE_SZ) / 2, 1));
     const auto page = static_cast<std::size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L));
     peek_limit_ = std::max(std::min(peek_limit_, half), page);
@@ -364,28 +359,8 @@ struct PeekOffset {  // no peek offsets: a peek starts at the first unread byte
 // NOLINTEND(readability-convert-member-functions-to-static)
 #endif
 
-// A stream socket's receive low-water mark. A read waits until the mark's
-// count of bytes is there, so the mark is 1 while the run reads, and the
-// parent's again after.
-class LowWaterMark {
- public:
-  bool lowerToOne() {  // false where the mark cannot be read or lowered
-    socklen_t size = sizeof parent_;
-    const int one = 1;
-    return ::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &parent_, &size) == 0 &&
-           (parent_ <= 1 || ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) == 0);
-  }
-  void putBack() const {
-    if (parent_ > 1) (void)::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &parent_, sizeof parent_);
-  }
-
- private:
-  int parent_ = 1;  // the parent's mark, where the run lowered it
-};
-
-// How standard input is read. A run may read ahead only where the rest
-// survives for the next reader; everything else is read a byte at a time,
-// as is a pipe or socket whose peek a sandbox refuses.
+// How standard input is read: ahead only where the rest survives for the
+// next reader, else a byte at a time, as is input whose peek is refused.
 enum class Kind {
   Blocks,        // a regular file or block device: read ahead, offset put back
   TeedPipe,      // a pipe (Linux): peeked with tee, then what was consumed read;
@@ -398,10 +373,9 @@ enum class Kind {
   Bytes,         // anything else, a byte per read
 };
 
-// Standard input for std::cin. It reads ahead where the kind of input lets
-// the rest survive (see Kind), yet takes for good only what extraction
-// consumed: a peeked pipe or socket is then read as far as extraction went,
-// and a file's offset is put back there, as C stdio does.
+// Standard input for std::cin, which takes for good only what extraction
+// consumed: a peeked pipe or socket is read as far as extraction went, and
+// a file's offset is put back there, as C stdio does.
 class StandardInput final : public std::streambuf {
  public:
   void takeOver() {
@@ -421,7 +395,7 @@ class StandardInput final : public std::streambuf {
       takeTheRestOfTheLine();
     }
     peek_offset_.leaveAsTheReadsWould(consumed_);
-    low_water_mark_.putBack();
+    if (mark_ > 1) (void)::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &mark_, sizeof mark_);
     setg(buffer_, buffer_, buffer_);
     std::cin.rdbuf(previous_);
   }
@@ -441,9 +415,8 @@ class StandardInput final : public std::streambuf {
     std::ptrdiff_t begin, end;
   };
 
-  // Decides, once, how standard input is read, from fstat and the few facts
-  // that its type decides, and sets up what the kind needs. Whatever cannot
-  // be told or set up is read a byte at a time.
+  // Decides, once, how standard input is read, and sets up what the kind
+  // needs; what cannot be told or set up is read a byte at a time.
   Kind decideKindAndSetUp() {
     struct stat st {};
     if (::fstat(0, &st) != 0) return Kind::Bytes;  // closed, or beyond what fstat tells
@@ -466,7 +439,7 @@ class StandardInput final : public std::streambuf {
           peeks_messages_ = peek_offset_.startAtFirstUnreadByte();
           return Kind::Messages;
         }
-        if (!low_water_mark_.lowerToOne()) return Kind::SocketBytes;
+        if (!lowerTheLowWaterMark()) return Kind::SocketBytes;
         return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
       }
       case S_IFCHR: {
@@ -480,6 +453,15 @@ class StandardInput final : public std::streambuf {
       default:
         return Kind::Bytes;
     }
+  }
+
+  // A stream socket's receive low-water mark holds a read until its count
+  // of bytes is there: 1 while the run reads, the parent's again after.
+  bool lowerTheLowWaterMark() {
+    socklen_t size = sizeof mark_;
+    const int one = 1;
+    return ::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &mark_, &size) == 0 &&
+           (mark_ <= 1 || ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) == 0);
   }
 
   // Whether the buffer's bytes are still in standard input.
@@ -522,11 +504,10 @@ class StandardInput final : public std::streambuf {
   }
 
   // Direct I/O wants the buffer's address, the read's offset and its length
-  // aligned to the logical block (other files: an alignment of 1). So the
-  // read starts at the boundary at or before the next unread byte, into the
-  // aligned part of the buffer, and the bytes begin inside it. A read that
-  // ends before that byte (the file was cut short) is the end. The offset
-  // is the file's own, as with C stdio; handBack puts it back.
+  // aligned to the logical block (other files: to 1), so the read starts at
+  // the boundary at or before the next unread byte, into the aligned part of
+  // the buffer. A read that ends before that byte (the file was cut short)
+  // is the end.
   Span fillBlocks() {
     const auto address = reinterpret_cast<std::uintptr_t>(buffer_);  // NOLINT: only its alignment
     const auto start =
@@ -599,10 +580,8 @@ class StandardInput final : public std::streambuf {
   // How much a fill asks for, whatever the kind: a page at least, and so a
   // whole packet, on every machine built for (64 KiB pages on ppc64el).
   static constexpr std::size_t kBlock = std::size_t{64} << 10;
-  // What direct I/O needs of the buffer's address, of a read's offset and of
-  // its length: a multiple of the logical block, which no Linux block device
-  // or file system makes larger than 64 KiB. The buffer has room to align a
-  // block in it.
+  // What direct I/O aligns to: the logical block, which no Linux block device
+  // or file system makes larger than 64 KiB. The buffer has room for both.
   static constexpr std::size_t kAlignment = std::size_t{64} << 10;
   // cppcheck-suppress uninitMemberVarPrivate ; read into before it is read
   char buffer_[kBlock + kAlignment];
@@ -611,7 +590,7 @@ class StandardInput final : public std::streambuf {
   std::size_t alignment_ = 1;  // what a file's reads must be aligned to
   PipeCopy pipe_copy_;
   PeekOffset peek_offset_;
-  LowWaterMark low_water_mark_;
+  int mark_ = 1;            // a stream socket's receive low-water mark, as the parent left it
   long long consumed_ = 0;  // bytes read from standard input for good
   int typed_ahead_ = 0;     // what a canonical terminal held at the start
   int values_ = 0;          // values begun in the messages consumed
