@@ -1,7 +1,8 @@
 // Starts each program RUNS times, round-robin so that they share the same
 // machine noise, with standard input from a file (or, with --pipe, from a
-// pipe that `cat INPUT` writes) and output discarded. Prints, per program:
-// median wall time in microseconds and peak RSS in KiB.
+// pipe that `cat INPUT` writes) and output discarded. Prints a line per
+// program: its path, its median wall time in microseconds and its peak RSS
+// in KiB, separated by tabs.
 //   bench_harness [--pipe] RUNS INPUT PROGRAM...
 //
 // The peak RSS is read from the program's own address space (VmHWM) at its
@@ -36,10 +37,16 @@ void checkExit(const char* program, int status) {
 
 bool throughPipe = false;
 
+[[noreturn]] void cannotOpen(const char* input) {
+  (void)std::fprintf(stderr, "cannot open '%s': INPUT is a file's path\n", input);
+  std::exit(1);
+}
+
 // Standard input for one run: the input file itself, or the read end of a
 // pipe that a `cat INPUT` started here is writing. `writer` is cat's pid.
 int openInput(const char* input, pid_t& writer) {
   writer = -1;
+  if (access(input, R_OK) != 0) cannotOpen(input);
   if (!throughPipe) return open(input, O_RDONLY | O_CLOEXEC);
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return -1;
@@ -66,10 +73,7 @@ double runOnce(const char* program, const char* input) {
   const auto start = std::chrono::steady_clock::now();
   pid_t writer = -1;
   const int in = openInput(input, writer);
-  if (in < 0) {
-    (void)std::fprintf(stderr, "cannot open %s\n", input);
-    std::exit(1);
-  }
+  if (in < 0) cannotOpen(input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in, 0);
@@ -102,10 +106,11 @@ long vmHwmKib(pid_t pid) {
 long peakRss(const char* program, const char* input) {
   pid_t writer = -1;
   const int in = openInput(input, writer);
+  if (in < 0) cannotOpen(input);
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
-    if (in < 0 || null < 0 || dup2(in, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+    if (null < 0 || dup2(in, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     char* argv[] = {const_cast<char*>(program), nullptr};
     execv(program, argv);
