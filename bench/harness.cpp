@@ -29,6 +29,10 @@
 namespace {
 
 void checkExit(const char* program, int status) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {  // the untimed run's exec failed
+    (void)std::fprintf(stderr, "cannot start %s: PROGRAM is a path\n", program);
+    std::exit(1);
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     (void)std::fprintf(stderr, "%s did not exit with status 0\n", program);
     std::exit(1);
@@ -82,7 +86,7 @@ double runOnce(const char* program, const char* input) {
   char* argv[] = {const_cast<char*>(program), nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
-    (void)std::fprintf(stderr, "cannot start %s\n", program);
+    (void)std::fprintf(stderr, "cannot start %s: PROGRAM is a path\n", program);
     std::exit(1);
   }
   int status = 0;
@@ -148,11 +152,13 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc < 4) {
-    (void)std::fprintf(stderr, "usage: %s [--pipe] RUNS INPUT PROGRAM...\n", argv[0]);
+  char* end = nullptr;
+  const long runs = argc < 4 ? 0 : std::strtol(argv[1], &end, 10);
+  if (runs < 1 || *end != '\0') {
+    (void)std::fprintf(stderr, "usage: %s [--pipe] RUNS INPUT PROGRAM..., RUNS at least 1\n",
+                       argv[0]);
     return 2;
   }
-  const long runs = std::strtol(argv[1], nullptr, 10);
   const char* input = argv[2];
   const int programs = argc - 3;
   std::vector<std::vector<double>> times(static_cast<std::size_t>(programs));
