@@ -73,8 +73,7 @@ const Case kCases[] = {
     {"ZeroRootWithPositiveBNegativeA", "-1 3 0", twoRoots("-1, 3, 0", "9", "-0", "3")},
     {"ZeroRootWithNegativeB", "1 -3 0", twoRoots("1, -3, 0", "9", "3", "0")},
     {"ZeroRootWithNegativeBNegativeA", "-1 -3 0", twoRoots("-1, -3, 0", "9", "-3", "-0")},
-    // Exact zero roots although b*b is rounded: sqrt(b*b) must be |b|, which
-    // wider intermediates (x87) break.
+    // Exact zero roots although b*b is rounded: sqrt(b*b) must be |b|.
     {"ZeroRootAfterRoundedSquareA33", "33 1074608753 0",
      twoRoots("33, 1074608753, 0", "1.15478e+18", "0", "-3.25639e+07")},
     {"ZeroRootAfterRoundedSquareA26", "26 1619611537 0",
