@@ -125,8 +125,7 @@ int main() {
   int b = 3;
   int c = -4;
 
-  // The texts, the misspelt "Descriminant" among them, are fixed: scripts
-  // read them.
+  // The texts, the misspelt "Descriminant" among them, are fixed: scripts read them.
   std::cout << "Please enter 3 values (separated by spaces) and hit return: " << std::flush;
   std::cin >> a >> b >> c;
   platform::handBackStandardInput();
@@ -177,12 +176,12 @@ namespace {
 
 enum class Direction { Read, Write };
 
-// Waits until `fd` may be ready to read or to write, for at most `limit`
-// (null: as long as it takes); true if it may be. select, as poll refuses
-// to wait where RLIMIT_NOFILE is 0; where it says no, FIONREAD has the last
-// word, as a canonical terminal in EXTPROC mode is ready for select only at
-// VMIN bytes. Where a sandbox refuses select, or has it find nothing ready
-// without a limit, a wait is a 10 ms sleep, then FIONREAD, or it may be ready.
+// Waits until `fd` may be ready to read or to write, for at most `limit` (null:
+// as long as it takes); true if it may be. select, as poll cannot wait where
+// RLIMIT_NOFILE is 0; where it says no, FIONREAD has the last word, as a
+// canonical terminal in EXTPROC mode is ready for select only at VMIN bytes. A
+// select refused, or "not ready" with time left (Linux leaves it in `limit`),
+// is a sandbox's: the wait is 10 ms of sleep, then FIONREAD or "may be".
 bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   fd_set set;
   FD_ZERO(&set);
@@ -191,8 +190,8 @@ bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   const int ready =
       ::select(fd + 1, reading ? &set : nullptr, reading ? nullptr : &set, nullptr, limit);
   if (ready > 0) return true;
-  const bool refused = ready < 0 ? errno != EINTR : limit == nullptr;
   const bool waits = limit == nullptr || limit->tv_sec != 0 || limit->tv_usec != 0;
+  const bool refused = ready < 0 ? errno != EINTR : waits;
   const timespec tick{0, 10000000};
   if (refused && waits) (void)::nanosleep(&tick, nullptr);
   int queued = 0;
@@ -278,8 +277,7 @@ bool isPtyMaster(const struct stat& st) { return st.st_rdev == makedev(5, 2); }
 // what it holds into a pipe of the program's own, from which it is read.
 class PipeCopy {
  public:
-  // False where no descriptor is spare for the copy.
-  bool open() {
+  bool open() {  // false where no descriptor is spare for the copy
     if (::pipe2(ends_, O_CLOEXEC) != 0) return false;
     // What is peeked stays in the pipe until extraction is past it: at most
     // half its capacity, so that the writer can fill the other half, but a
@@ -332,8 +330,7 @@ class PeekOffset {
     return ::setsockopt(0, SOL_SOCKET, SO_PEEK_OFF, &first, sizeof first) == 0;
   }
 
-  // Leaves the offset where the run's reads alone, `consumed` bytes, would
-  // have left it.
+  // Leaves the offset where the run's reads of `consumed` bytes would have.
   void leaveAsTheReadsWould(long long consumed) const {
     if (parent_offset_ < 0) return;
     const int left = consumed < parent_offset_ ? parent_offset_ - static_cast<int>(consumed) : 0;
@@ -439,7 +436,14 @@ class StandardInput final : public std::streambuf {
           peeks_messages_ = peek_offset_.startAtFirstUnreadByte();
           return Kind::Messages;
         }
-        if (!lowerTheLowWaterMark()) return Kind::SocketBytes;
+        // A receive low-water mark holds a read until its count of bytes is
+        // there: it is 1 while the run reads, and the parent's again after.
+        const int one = 1;
+        size = sizeof mark_;
+        if (::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &mark_, &size) != 0 ||
+            (mark_ > 1 && ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) != 0)) {
+          return Kind::SocketBytes;
+        }
         return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
       }
       case S_IFCHR: {
@@ -447,21 +451,15 @@ class StandardInput final : public std::streambuf {
         // whatever was written, as in non-canonical mode.
         termios mode{};
         if (::tcgetattr(0, &mode) != 0 || isPtyMaster(st)) return Kind::Bytes;
-        if ((mode.c_lflag & ICANON) != 0) (void)::ioctl(0, FIONREAD, &typed_ahead_);
+        const pid_t job = ::tcgetpgrp(0);  // a background job's queue is the shell's
+        const bool ahead = (mode.c_lflag & ICANON) != 0 && (job < 0 || job == ::getpgrp());
+        if (ahead) (void)::ioctl(0, FIONREAD, &typed_ahead_);
+        eof_ = static_cast<char>(mode.c_cc[VEOF]);
         return Kind::Terminal;
       }
       default:
         return Kind::Bytes;
     }
-  }
-
-  // A stream socket's receive low-water mark holds a read until its count
-  // of bytes is there: 1 while the run reads, the parent's again after.
-  bool lowerTheLowWaterMark() {
-    socklen_t size = sizeof mark_;
-    const int one = 1;
-    return ::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &mark_, &size) == 0 &&
-           (mark_ <= 1 || ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) == 0);
   }
 
   // Whether the buffer's bytes are still in standard input.
@@ -562,10 +560,11 @@ class StandardInput final : public std::streambuf {
       return readForGood(count);
     }
     if (n > 0) consumed_ += n;
-    // A line editor that takes a canonical terminal out of canonical mode
-    // turns a Ctrl-D typed ahead into a NUL, and the queue into one line: a
-    // NUL there when the run began reads as the Ctrl-D, which reads nothing.
-    return n == 1 && buffer_[0] == '\0' && consumed_ <= typed_ahead_ ? 0 : n;
+    // A line editor that takes a canonical terminal out of canonical mode turns
+    // a Ctrl-D typed ahead into a NUL (or, typed while it edits, keeps it), and
+    // the queue into one line: either there at the start reads as the Ctrl-D.
+    const bool ctrl_d = buffer_[0] == '\0' || buffer_[0] == eof_;
+    return n == 1 && ctrl_d && consumed_ <= typed_ahead_ ? 0 : n;
   }
 
   // Reads `count` peeked bytes from standard input for good.
@@ -593,6 +592,7 @@ class StandardInput final : public std::streambuf {
   int mark_ = 1;            // a stream socket's receive low-water mark, as the parent left it
   long long consumed_ = 0;  // bytes read from standard input for good
   int typed_ahead_ = 0;     // what a canonical terminal held at the start
+  char eof_ = '\0';         // and its Ctrl-D (VEOF)
   int values_ = 0;          // values begun in the messages consumed
   bool in_value_ = false;   // whether the last byte consumed was in one
   bool peeks_messages_ = false;

@@ -393,6 +393,8 @@ const Runs kRuns[] = {
     {"TerminalWithTextAfterTheValuesWhoseSelectIsUnknown",
      refusing("select-enosys", from(Stdin::Terminal)), 2, Rest::AfterItsLine, kTextAfter},
     {"PipeASecondLateWhoseSelectIsRefused", refusing("select", aSecondLate(from(Stdin::Pipe))), 2},
+    {"PipeASecondLateWhoseSelectFindsNothingReady",
+     refusing("select-returns-0", aSecondLate(from(Stdin::Pipe))), 2},
     // A select that finds nothing ready in a wait without a limit has
     // refused to wait, and is not called again at once.
     {"NonCanonicalTerminalVmin0TypedASecondLateWhoseSelectFindsNothingReady",
@@ -898,6 +900,10 @@ const TypedLine kTypedLines[] = {
      std::string(5000, ' ') + "1 -3 2\r2 0 -8\rnext line\r",
      shown(std::string(5000, ' ') + "1 -3 2\r\n2 0 -8\r\nnext line\r\n", kEquations[1].dialogue),
      "next line"},
+    {"EndsTheInputAtACtrlDTypedAheadWhileTheShellEdits", typedAhead(from(Stdin::Terminal)),
+     "\x04"
+     "echo NEXT\n",
+     kPrompt + kInitial, "echo NEXT"},
     {"EndsTheInputAtACtrlDTypedAhead", typedAheadWhileACommandRan(),
      "\x04"
      "echo NEXT\n",

@@ -34,12 +34,12 @@ TEST(Interactive, TerminalShowsTheTypedLineAndTheResults) {
 // prompt the input waits for. Its output depends on nothing of the caller's
 // environment, and it writes no history into the caller's home. With job
 // control, it is a session of its own, with the terminal as its own.
-Setup underAnInteractiveBash(bool job_control) {
+Setup underAnInteractiveBash(bool job_control, bool line_editing = true) {
   Setup setup = atATerminal();
   setup.input_after = "ready$ ";
   setup.script = std::string(R"(exec env P="$1" PS1='ready$ ' TERM=dumb INPUTRC=/dev/null )") +
                  "HISTFILE=/dev/null " + (job_control ? "setsid --ctty --wait " : "") +
-                 "bash --norc --noprofile -i 2>&1";
+                 "bash --norc --noprofile " + (line_editing ? "" : "--noediting ") + "-i 2>&1";
   return setup;
 }
 
@@ -82,6 +82,25 @@ TEST(Interactive, JobBroughtBackWithFgTakesTheRestOfItsValuesLine) {
   EXPECT_NE(out.find("\r\nnext\r\n"), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(out.find("\r\ntyped after the values\r\n"), std::string::npos)
       << "the shell ran what was typed after the values: " << testing::PrintToString(out);
+}
+
+// A job started in the background at a canonical terminal (a shell without
+// line editing) finds there what the shell reads next, `fg` here: none of
+// it was typed ahead for the job, so a NUL typed once it runs is a value
+// with no digits, and the rest of its line goes with the job.
+TEST(Interactive, BackgroundJobTakesNothingOfTheShellsQueueForTypedAhead) {
+  Child child(underAnInteractiveBash(true, false), "\"$P\" & sleep 0.3\rfg\r");
+  const bool started = child.awaitOutput(kPrompt);
+  if (started) child.send(std::string("\0", 1) + "1 -3 2\recho next\rexit\r");
+  const Outcome result = child.finish();
+  ASSERT_TRUE(started) << "the job never prompted: " << testing::PrintToString(result.out);
+  expectCleanExit(result);
+  const std::string& out = result.out;
+  EXPECT_NE(out.find(asATerminalShowsIt(zeroA("0, 3, -4"))), std::string::npos)
+      << testing::PrintToString(out);
+  EXPECT_NE(out.find("ready$ next\r\n"), std::string::npos) << testing::PrintToString(out);
+  EXPECT_EQ(out.find("not found"), std::string::npos)
+      << "the shell ran what was typed after the NUL: " << testing::PrintToString(out);
 }
 
 }  // namespace
