@@ -198,21 +198,16 @@ bool waitUntilReady(int fd, Direction direction, timeval* limit) {
   return reading && ::ioctl(fd, FIONREAD, &queued) == 0 ? queued > 0 : refused && waits;
 }
 
-// Makes a call on descriptor `fd` again while it is interrupted, or while a
-// non-blocking `fd` is not ready: its flags are the parent's open file's
-// too, so they are left alone, and the run waits instead, 100 ms at most,
-// since select on a non-canonical terminal waits for VMIN characters.
+// Makes a call on `fd` again while it is interrupted, or while a non-blocking
+// `fd` is not ready: its flags are the parent's too, so the run waits instead,
+// 100 ms at most, as select on a non-canonical terminal waits for VMIN bytes.
 template <class Call>
 ssize_t retry(int fd, Direction direction, Call call) {
   for (;;) {
     const ssize_t n = call();
-    if (n >= 0) return n;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      timeval tick{0, 100000};
-      (void)waitUntilReady(fd, direction, &tick);
-    } else if (errno != EINTR) {
-      return n;
-    }
+    if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return n;
+    timeval tick{0, 100000};
+    if (errno != EINTR) (void)waitUntilReady(fd, direction, &tick);
   }
 }
 
@@ -264,14 +259,12 @@ class StandardOutput final : public std::streambuf {
   std::streambuf* previous_ = nullptr;
 };
 
-// What only Linux has: direct I/O, tee(2), peek offsets and one device for
-// every pty master. Elsewhere no file needs aligned reads, a pipe is read a
-// byte at a time, and ptsname(3) tells a pty master.
+// What only Linux has: direct I/O, tee(2), peek offsets and one device for every
+// pty master (elsewhere: no aligned reads, pipes a byte at a time, ptsname(3)).
 #if defined(__linux__)
 #include <sys/sysmacros.h>
 bool openedWithODirect() { return (::fcntl(0, F_GETFL) & O_DIRECT) != 0; }
-// /dev/ptmx, 5:2, which no refused call can hide.
-bool isPtyMaster(const struct stat& st) { return st.st_rdev == makedev(5, 2); }
+bool isPtyMaster(const struct stat& st) { return st.st_rdev == makedev(5, 2); }  // /dev/ptmx
 
 // A pipe on standard input, looked at without consuming it: tee(2) copies
 // what it holds into a pipe of the program's own, from which it is read.
@@ -429,37 +422,39 @@ class StandardInput final : public std::streambuf {
       case S_IFSOCK: {
         int type = 0;
         socklen_t size = sizeof type;
-        // A security policy may refuse to tell the type or the mark;
-        // qemu-user does not pass SO_PEEK_OFF on.
+        // A security policy may refuse to tell the type; qemu-user does not pass SO_PEEK_OFF on.
         if (::getsockopt(0, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return Kind::SocketBytes;
         if (type != SOCK_STREAM) {
           peeks_messages_ = peek_offset_.startAtFirstUnreadByte();
           return Kind::Messages;
         }
-        // A receive low-water mark holds a read until its count of bytes is
-        // there: it is 1 while the run reads, and the parent's again after.
-        const int one = 1;
-        size = sizeof mark_;
-        if (::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &mark_, &size) != 0 ||
-            (mark_ > 1 && ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) != 0)) {
-          return Kind::SocketBytes;
-        }
+        if (!lowerTheLowWaterMark()) return Kind::SocketBytes;
         return peek_offset_.startAtFirstUnreadByte() ? Kind::PeekedStream : Kind::Bytes;
       }
       case S_IFCHR: {
-        // A pty master tells the slave's mode, but a read there gives
-        // whatever was written, as in non-canonical mode.
+        // A pty master tells the slave's mode, but reads as if non-canonical.
         termios mode{};
         if (::tcgetattr(0, &mode) != 0 || isPtyMaster(st)) return Kind::Bytes;
-        const pid_t job = ::tcgetpgrp(0);  // a background job's queue is the shell's
-        const bool ahead = (mode.c_lflag & ICANON) != 0 && (job < 0 || job == ::getpgrp());
-        if (ahead) (void)::ioctl(0, FIONREAD, &typed_ahead_);
+        if ((mode.c_lflag & ICANON) != 0) typed_ahead_ = 0;
+        const pid_t fg = ::tcgetpgrp(0);  // a background job's queue is the shell's
+        if (typed_ahead_ == 0 && (fg < 0 || fg == ::getpgrp())) {
+          (void)::ioctl(0, FIONREAD, &typed_ahead_);
+        }
         eof_ = static_cast<char>(mode.c_cc[VEOF]);
         return Kind::Terminal;
       }
       default:
         return Kind::Bytes;
     }
+  }
+
+  // A stream socket's receive low-water mark holds a read until its count
+  // of bytes is there: 1 while the run reads, the parent's again after.
+  bool lowerTheLowWaterMark() {
+    socklen_t size = sizeof mark_;
+    const int one = 1;
+    return ::getsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &mark_, &size) == 0 &&
+           (mark_ <= 1 || ::setsockopt(0, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one) == 0);
   }
 
   // Whether the buffer's bytes are still in standard input.
@@ -488,7 +483,8 @@ class StandardInput final : public std::streambuf {
         }
         return {0, readForGood(kBlock)};
       case Kind::Terminal: {  // an empty read is the end, but VMIN 0 gives one until typed
-        const ssize_t n = readForGood(1);
+        ssize_t n = readForGood(1);
+        while (pushed_) n = readForGood(1);  // the value goes on past a Ctrl-D, as at any terminal
         termios mode{};
         if (n != 0 || ::tcgetattr(0, &mode) != 0 || (mode.c_lflag & ICANON) != 0) return {0, n};
         while (!waitUntilReady(0, Direction::Read, nullptr)) {}  // then nothing is the end
@@ -520,11 +516,10 @@ class StandardInput final : public std::streambuf {
     return {start + skip, start + n};
   }
 
-  // Where the terminal is canonical now, the rest of its line goes with the
-  // run, so that nothing typed on it is left for a shell to run: through its
-  // break, '\n', '\r' (typed ahead while a line-editing shell had ICRNL off,
-  // or with Ctrl-V), VEOL or VEOL2; but only what is there already, as a line
-  // ended by Ctrl-D has no break.
+  // Where the terminal is canonical now, the rest of its line goes with the run,
+  // so that nothing typed on it is left for a shell: through its break, '\n', any
+  // '\r' (typed ahead with ICRNL off, or with Ctrl-V), VEOL, VEOL2 or a Ctrl-D
+  // that a read sees. Only what is there: a line ended by Ctrl-D has no break.
   void takeTheRestOfTheLine() {
     termios mode{};
     if (gptr() == egptr() || ::tcgetattr(0, &mode) != 0 || (mode.c_lflag & ICANON) == 0) return;
@@ -534,12 +529,11 @@ class StandardInput final : public std::streambuf {
     };
     timeval now{0, 0};
     for (char last = *gptr(); !ends(last); last = buffer_[0]) {
-      if (!waitUntilReady(0, Direction::Read, &now) || readForGood(1) <= 0) return;
+      if (!waitUntilReady(0, Direction::Read, &now) || readForGood(1) <= 0 || pushed_) return;
     }
   }
 
-  // Whether extraction began its last value in the messages it consumed: a
-  // value begins at a sign, or after a blank (the C locale's, as its own).
+  // Whether extraction began a third value (one begins at a sign, or after a blank).
   bool lastValueMayGoOn() {
     for (const char* ch = eback(); ch < egptr(); ++ch) {
       const bool blank = *ch == ' ' || (*ch >= '\t' && *ch <= '\r');
@@ -560,11 +554,14 @@ class StandardInput final : public std::streambuf {
       return readForGood(count);
     }
     if (n > 0) consumed_ += n;
-    // A line editor that takes a canonical terminal out of canonical mode turns
-    // a Ctrl-D typed ahead into a NUL (or, typed while it edits, keeps it), and
-    // the queue into one line: either there at the start reads as the Ctrl-D.
-    const bool ctrl_d = buffer_[0] == '\0' || buffer_[0] == eof_;
-    return n == 1 && ctrl_d && consumed_ <= typed_ahead_ ? 0 : n;
+    // A line editor hands a canonical terminal's Ctrl-D typed while it edits
+    // over as typed, and turns one typed ahead into a NUL. Either is a Ctrl-D:
+    // at the start of a line it ends the input; after text, the line alone.
+    const bool ctrl_d = n == 1 && typed_ahead_ >= 0 &&
+                        (buffer_[0] == eof_ || (buffer_[0] == '\0' && consumed_ <= typed_ahead_));
+    pushed_ = ctrl_d && !line_start_;
+    if (n == 1) line_start_ = ctrl_d || buffer_[0] == '\n' || buffer_[0] == '\r';
+    return ctrl_d && !pushed_ ? 0 : n;
   }
 
   // Reads `count` peeked bytes from standard input for good.
@@ -591,8 +588,10 @@ class StandardInput final : public std::streambuf {
   PeekOffset peek_offset_;
   int mark_ = 1;            // a stream socket's receive low-water mark, as the parent left it
   long long consumed_ = 0;  // bytes read from standard input for good
-  int typed_ahead_ = 0;     // what a canonical terminal held at the start
+  int typed_ahead_ = -1;    // what a canonical terminal held at the start (-1: not canonical)
   char eof_ = '\0';         // and its Ctrl-D (VEOF)
+  bool line_start_ = true;  // whether the last byte read ended a line there
+  bool pushed_ = false;     // whether it was a Ctrl-D after text, which ends only the line
   int values_ = 0;          // values begun in the messages consumed
   bool in_value_ = false;   // whether the last byte consumed was in one
   bool peeks_messages_ = false;

@@ -75,6 +75,10 @@ std::string ctrlDBeforeTheThirdValue() {
          "3\n";
 }
 std::string twoCtrlDsAfterText() { return "1 -3 2 junk\x04\x04"; }
+std::string ctrlDBeforeTheValues() {
+  return "\x04"
+         "1 -3 2\n";
+}
 
 // Two runs at a terminal that stays open, so that only a Ctrl-D can end the
 // second one's input.
@@ -116,6 +120,9 @@ const Fault kFaults[] = {
      withOpenFilesLimit(from(Stdin::NamedPipeThatNeverHadAWriter), 3), nothing, kInitial},
     {"NonCanonicalTerminalOpenForWritingOnly", openForWritingOnly(), nothing, kInitial},
     {"NonCanonicalTerminalVmin0HungUpBeforeTyping", nonCanonical(0), nothing, kInitial},
+    // Non-canonical, a terminal gives a Ctrl-D as a byte, which no value has.
+    {"NonCanonicalTerminalTakesACtrlDForACharacter", nonCanonical(1), ctrlDBeforeTheValues,
+     zeroA("0, 3, -4")},
     // A Ctrl-D at the start of a line ends the input, also where the
     // terminal was non-canonical when the run started: one is enough.
     {"CtrlDAtTheStartOfALine", from(Stdin::Terminal), ctrlDBeforeTheThirdValue, kThirdValueUnread},

@@ -840,8 +840,11 @@ TEST(HandBack, RegularFileThatCannotSeekIsReadAByteAtATime) {
 // "^\b") does not end the typed line, but the rest that goes with the run
 // ends there. A NUL (Ctrl-@, echoed "^@") typed once the run has begun is a
 // character like any other; one typed ahead is taken for the Ctrl-D that a
-// line editor turns into the same byte, and ends the input, or the line
-// after the values.
+// line editor turns into the same byte, as is the terminal's VEOF byte,
+// which a Ctrl-D typed while the editor has the terminal, or with Ctrl-V,
+// reads as. As at any terminal, a Ctrl-D at the start of a line ends the
+// input, and one after text the line alone: a value goes on past it, but
+// the rest of the line after the values stops there.
 struct TypedLine {
   const char* name;
   Setup setup;  // typed at the prompt (echoed), or typed ahead (a pipe shows the runs)
@@ -918,8 +921,27 @@ const TypedLine kTypedLines[] = {
      "1 -3 2 junk\x04"
      "echo NEXT\n",
      kPrompt + kEquations[0].dialogue, "echo NEXT"},
-    {"EndsAtANulTypedAheadAfterTheValues", typedAheadWhileACommandRan(),
-     std::string("1 -3 2\0 rm -rf x\n", 17), kPrompt + kEquations[0].dialogue, " rm -rf x"},
+    {"GoesOnPastANulTypedAheadRightAfterTheValues", typedAheadWhileACommandRan(),
+     std::string("1 -3 2\0 rm -rf x\necho NEXT\n", 27), kPrompt + kEquations[0].dialogue,
+     "echo NEXT"},
+    {"GoesOnWithTheLastValuePastACtrlDTypedAheadRightAfterIt", typedAheadWhileACommandRan(),
+     "1 -3 2\x04"
+     "5 x\necho NEXT\n",
+     kPrompt + noRoots("1, -3, 25", "-91"), "echo NEXT"},
+    {"EndsTheInputAtTheSecondOfTwoCtrlDsTypedAheadAfterTheValues",
+     typedAhead(from(Stdin::Terminal)),
+     "1 -3 2\x04\x04"
+     "echo NEXT\n",
+     kPrompt + kEquations[0].dialogue, "echo NEXT"},
+    {"EndsTheInputAtACtrlDTypedAheadAtTheStartOfALineEndedByReturnWhileTheShellEdits",
+     typedAhead(from(Stdin::Terminal)),
+     "1 -3\r\x04"
+     "echo NEXT\n",
+     kPrompt + twoRoots("1, -3, -4", "25", "4", "-1"), "echo NEXT"},
+    {"EndsTheInputAtACtrlDTypedLiterally", atATerminal(),
+     "\x16\x04"
+     "echo NEXT\r",
+     shown("^\b^Decho NEXT\r\n", kInitial), "echo NEXT"},
 };
 
 INSTANTIATE_TEST_SUITE_P(HandBack, TerminalLine, testing::ValuesIn(kTypedLines),
