@@ -435,11 +435,9 @@ class StandardInput final : public std::streambuf {
         // A pty master tells the slave's mode, but reads as if non-canonical.
         termios mode{};
         if (::tcgetattr(0, &mode) != 0 || isPtyMaster(st)) return Kind::Bytes;
-        if ((mode.c_lflag & ICANON) != 0) typed_ahead_ = 0;
         const pid_t fg = ::tcgetpgrp(0);  // a background job's queue is the shell's
-        if (typed_ahead_ == 0 && (fg < 0 || fg == ::getpgrp())) {
-          (void)::ioctl(0, FIONREAD, &typed_ahead_);
-        }
+        const bool ahead = (mode.c_lflag & ICANON) != 0 && (fg < 0 || fg == ::getpgrp());
+        if (ahead) (void)::ioctl(0, FIONREAD, &typed_ahead_);
         eof_ = static_cast<char>(mode.c_cc[VEOF]);
         return Kind::Terminal;
       }
@@ -554,11 +552,12 @@ class StandardInput final : public std::streambuf {
       return readForGood(count);
     }
     if (n > 0) consumed_ += n;
-    // A line editor hands a canonical terminal's Ctrl-D typed while it edits
-    // over as typed, and turns one typed ahead into a NUL. Either is a Ctrl-D:
-    // at the start of a line it ends the input; after text, the line alone.
-    const bool ctrl_d = n == 1 && typed_ahead_ >= 0 &&
-                        (buffer_[0] == eof_ || (buffer_[0] == '\0' && consumed_ <= typed_ahead_));
+    // A line editor turns a Ctrl-D typed ahead at a canonical terminal into a
+    // NUL, or hands it over as typed while it edits. Either, there when the
+    // run began, is a Ctrl-D: at the start of a line it ends the input, after
+    // text the line alone.
+    const bool ctrl_d =
+        n == 1 && (buffer_[0] == '\0' || buffer_[0] == eof_) && consumed_ <= typed_ahead_;
     pushed_ = ctrl_d && !line_start_;
     if (n == 1) line_start_ = ctrl_d || buffer_[0] == '\n' || buffer_[0] == '\r';
     return ctrl_d && !pushed_ ? 0 : n;
@@ -588,7 +587,7 @@ class StandardInput final : public std::streambuf {
   PeekOffset peek_offset_;
   int mark_ = 1;            // a stream socket's receive low-water mark, as the parent left it
   long long consumed_ = 0;  // bytes read from standard input for good
-  int typed_ahead_ = -1;    // what a canonical terminal held at the start (-1: not canonical)
+  int typed_ahead_ = 0;     // what a canonical terminal held at the start
   char eof_ = '\0';         // and its Ctrl-D (VEOF)
   bool line_start_ = true;  // whether the last byte read ended a line there
   bool pushed_ = false;     // whether it was a Ctrl-D after text, which ends only the line

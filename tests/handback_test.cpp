@@ -840,11 +840,12 @@ TEST(HandBack, RegularFileThatCannotSeekIsReadAByteAtATime) {
 // "^\b") does not end the typed line, but the rest that goes with the run
 // ends there. A NUL (Ctrl-@, echoed "^@") typed once the run has begun is a
 // character like any other; one typed ahead is taken for the Ctrl-D that a
-// line editor turns into the same byte, as is the terminal's VEOF byte,
-// which a Ctrl-D typed while the editor has the terminal, or with Ctrl-V,
-// reads as. As at any terminal, a Ctrl-D at the start of a line ends the
-// input, and one after text the line alone: a value goes on past it, but
-// the rest of the line after the values stops there.
+// line editor turns into the same byte, as is the terminal's VEOF byte
+// typed ahead, which a Ctrl-D typed while the editor has the terminal reads
+// as (typed with Ctrl-V at the prompt, it is a character). As at any
+// terminal, a Ctrl-D at the start of a line ends the input, and one after
+// text the line alone: a value goes on past it, but the rest of the line
+// after the values stops there.
 struct TypedLine {
   const char* name;
   Setup setup;  // typed at the prompt (echoed), or typed ahead (a pipe shows the runs)
@@ -938,10 +939,10 @@ const TypedLine kTypedLines[] = {
      "1 -3\r\x04"
      "echo NEXT\n",
      kPrompt + twoRoots("1, -3, -4", "25", "4", "-1"), "echo NEXT"},
-    {"EndsTheInputAtACtrlDTypedLiterally", atATerminal(),
+    {"TakesACtrlDTypedLiterallyAtThePromptForACharacter", atATerminal(),
      "\x16\x04"
-     "echo NEXT\r",
-     shown("^\b^Decho NEXT\r\n", kInitial), "echo NEXT"},
+     "echo NEXT\rnext line\r",
+     shown("^\b^Decho NEXT\r\nnext line\r\n", zeroA("0, 3, -4")), "next line"},
 };
 
 INSTANTIATE_TEST_SUITE_P(HandBack, TerminalLine, testing::ValuesIn(kTypedLines),
