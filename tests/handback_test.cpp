@@ -709,12 +709,14 @@ INSTANTIATE_TEST_SUITE_P(HandBack, SettledBeforeTheAnswer, testing::ValuesIn(kSe
 // the next messages are taken while they go on with it, as a stream's next
 // bytes would (1 -3 2, then 0, then 9 x, reads c = 209); the first that
 // does not is left whole for the next reader. A message that a value is
-// still to come from is taken whole.
+// still to come from is taken whole. Every row runs on a datagram socket;
+// the peek's on every kind of message socket as well.
 struct Datagrams {
   const char* name;
   std::vector<std::string> sent;
-  int runs;
   std::string printed;
+  int runs;
+  bool every_kind = false;
 };
 
 void PrintTo(const Datagrams& d, std::ostream* os) { *os << d.name; }
@@ -740,50 +742,67 @@ TEST_P(DatagramsOneByOne, EachRunTakesTheMessagesItRead) {
 const Datagrams kDatagrams[] = {
     {"EmptyOneIsARunsWholeInput",
      {"1 -3 2\n", "", "2 0 -8\n"},
-     3,
-     kPrompt + kEquations[0].dialogue + kPrompt + kInitial + kPrompt + kEquations[1].dialogue},
+     kPrompt + kEquations[0].dialogue + kPrompt + kInitial + kPrompt + kEquations[1].dialogue,
+     3},
     {"OneThatEndsInItsLastValueTakesTheNextWithIt",
      {"1 -3 2", "5 x\n", "2 0 -8\n"},
-     2,
-     kPrompt + noRoots("1, -3, 25", "-91") + kPrompt + kEquations[1].dialogue},
+     kPrompt + noRoots("1, -3, 25", "-91") + kPrompt + kEquations[1].dialogue,
+     2},
     {"OneThatEndsInItsLastValueTakesTheNextOnesWhileTheyGoOnWithIt",
      {"1 -3 2", "0", "9 x\n", "2 0 -8\n"},
+     kPrompt + noRoots("1, -3, 209", "-827") + kPrompt + kEquations[1].dialogue,
      2,
-     kPrompt + noRoots("1, -3, 209", "-827") + kPrompt + kEquations[1].dialogue},
+     true},
     {"OneThatDoesNotGoOnWithTheLastValueIsLeftWhole",
      {"1 -3 2", "\n2 0 -8\n"},
+     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue,
      2,
-     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue},
+     true},
     {"OneThatDoesNotGoOnWithValuesThatSignsSeparateIsLeftWhole",
      {"1-3+2", "\n2 0 -8\n"},
-     2,
-     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue},
+     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue,
+     2},
     {"OneThatDoesNotGoOnWithValuesThatAnyBlanksSeparateIsLeftWhole",
      {"1\r3\t2", "\n2 0 -8\n"},
-     2,
-     kPrompt + twoRoots("1, 3, 2", "1", "-1", "-2") + kPrompt + kEquations[1].dialogue},
+     kPrompt + twoRoots("1, 3, 2", "1", "-1", "-2") + kPrompt + kEquations[1].dialogue,
+     2},
     {"OneThatDoesNotGoOnWithTheLastValueIsLeftForTheNextReader",
      {"1 -3 2", "#rest\n"},
+     kPrompt + kEquations[0].dialogue,
      1,
-     kPrompt + kEquations[0].dialogue},
+     true},
     {"EmptyOneAfterTheLastValueIsLeftForTheNextRun",
      {"1 -3 2", "", "2 0 -8\n"},
+     kPrompt + kEquations[0].dialogue + kPrompt + kInitial + kPrompt + kEquations[1].dialogue,
      3,
-     kPrompt + kEquations[0].dialogue + kPrompt + kInitial + kPrompt + kEquations[1].dialogue},
+     true},
     {"OneThatAValueIsStillToComeFromIsTakenWhole",
      {"1 -3", " 2 rest", "2 0 -8\n"},
-     2,
-     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue},
+     kPrompt + kEquations[0].dialogue + kPrompt + kEquations[1].dialogue,
+     2},
 };
 
-const Stdin kMessageKinds[] = {Stdin::DatagramSocket, Stdin::SeqpacketSocket,
-                               Stdin::DatagramSocketWithPeekOffset};
+std::vector<Datagrams> datagramsOnEveryKind() {
+  std::vector<Datagrams> rows;
+  std::copy_if(std::begin(kDatagrams), std::end(kDatagrams), std::back_inserter(rows),
+               [](const Datagrams& d) { return d.every_kind; });
+  return rows;
+}
+
+std::string datagramsName(const testing::TestParamInfo<std::tuple<Stdin, Datagrams>>& info) {
+  return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
+}
+
+const Stdin kDatagramSocket[] = {Stdin::DatagramSocket};
+const Stdin kMessageKinds[] = {Stdin::SeqpacketSocket, Stdin::DatagramSocketWithPeekOffset};
 INSTANTIATE_TEST_SUITE_P(HandBack, DatagramsOneByOne,
-                         testing::Combine(testing::ValuesIn(kMessageKinds),
+                         testing::Combine(testing::ValuesIn(kDatagramSocket),
                                           testing::ValuesIn(kDatagrams)),
-                         [](const testing::TestParamInfo<std::tuple<Stdin, Datagrams>>& info) {
-                           return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
-                         });
+                         datagramsName);
+INSTANTIATE_TEST_SUITE_P(HandBackOnOtherMessageSockets, DatagramsOneByOne,
+                         testing::Combine(testing::ValuesIn(kMessageKinds),
+                                          testing::ValuesIn(datagramsOnEveryKind())),
+                         datagramsName);
 
 // A directory's offset is shared as a file's is, and says where the
 // parent's listing stopped: a run that cannot read it solves the starting
